@@ -1,0 +1,98 @@
+#include "display_area.h"
+
+#include "pointer_rules.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr int BorderWidth = 2;
+constexpr QSize OuterSize{InnerWidthPx + 2 * BorderWidth, InnerHeightPx + 2 * BorderWidth};
+// Clicks are made with the primary button, as on every other control of the desktop.
+constexpr Qt::MouseButton ClickButton = Qt::LeftButton;
+} // namespace
+
+DisplayArea::DisplayArea(InputHandlers& handlers, QWidget* parent)
+    : QFrame(parent), handlers_(handlers) {
+    setObjectName(QStringLiteral("Picture1"));
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(BorderWidth);
+    setGeometry(QRect(QPoint(0, 0), OuterSize));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    // paintEvent covers every pixel itself, so Qt need not clear the area first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void DisplayArea::showPicture(const QImage& picture) {
+    picture_ = &picture;
+    repaint(); // before the pause that follows, not one pause late
+}
+
+void DisplayArea::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect inner = contentsRect();
+    QRegion background = event->region() & inner;
+    if (picture_) {
+        const QRect pictureRect(inner.topLeft(), picture_->size());
+        for (const QRect& rect : event->region() & pictureRect)
+            painter.drawImage(rect.topLeft(), *picture_, rect.translated(-inner.topLeft()));
+        background -= pictureRect;
+    }
+    for (const QRect& rect : background)
+        painter.fillRect(rect, palette().window());
+    drawFrame(&painter);
+}
+
+void DisplayArea::keyPressEvent(QKeyEvent* event) {
+    // Keys that make no character (Shift before "+", say) call nothing. Escape makes one on
+    // X11, but not on every platform.
+    const QString text = event->key() == Qt::Key_Escape && event->text().isEmpty()
+                             ? QString(QChar(27))
+                             : event->text();
+    for (const QChar character : text)
+        handlers_.OnKeyChar(static_cast<std::int16_t>(character.unicode()));
+}
+
+void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pixel(static_cast<int>(std::floor(event->position().x())),
+                       static_cast<int>(std::floor(event->position().y())));
+    // Moves over the border are not moves over the picture. Positions outside the area arrive
+    // only while a button pressed over it is held (Qt's implicit grab); they are reported
+    // like any other, so dragging above or left of the picture gives the fastest pace.
+    if (rect().contains(pixel) && !contentsRect().contains(pixel))
+        return;
+    const QPoint inner = pixel - contentsRect().topLeft();
+    const DisplayPoint point = toDisplayUnits(inner.x(), inner.y());
+    handlers_.OnPointerMove(event->buttons(), event->modifiers(), point.x, point.y);
+}
+
+void DisplayArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == ClickButton)
+        clickPressed_ = true;
+}
+
+void DisplayArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != ClickButton)
+        return;
+    // Like a push button: a press that is released away from the area is no click.
+    const bool click = clickPressed_ && rect().contains(event->position().toPoint());
+    clickPressed_ = false;
+    if (click)
+        handlers_.OnClick();
+}
+
+void DisplayArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt sends this in place of the second press; the first press's click came before it.
+    if (event->button() == ClickButton)
+        handlers_.OnDoubleClick();
+}
+
+bool DisplayArea::focusNextPrevChild(bool) {
+    // The area is the window's only focus: Tab is a character like any other.
+    return false;
+}

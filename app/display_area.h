@@ -1,0 +1,35 @@
+#pragma once
+
+#include "input_handlers.h"
+
+#include <QFrame>
+
+class QImage;
+
+// The display area: a sunken 2-px frame that draws the one picture it holds unscaled at the
+// top-left of its inner surface, holds the keyboard focus and turns Qt's input events into
+// calls of the window's handlers.
+class DisplayArea : public QFrame {
+    Q_OBJECT
+
+public:
+    DisplayArea(InputHandlers& handlers, QWidget* parent);
+
+    // Holds this picture from now on (no copy: it stays the caller's) and paints it at once.
+    void showPicture(const QImage& picture);
+    const QImage* picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    InputHandlers& handlers_;
+    const QImage* picture_ = nullptr;
+    bool clickPressed_ = false;
+};

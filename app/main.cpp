@@ -1,0 +1,59 @@
+#include "main_form.h"
+#include "platform_operations.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool creatingApplication = false;
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// Qt aborts with a core dump when it cannot reach a display; the viewer gets a message and a
+// plain failure status instead.
+void reportFatalAndExit(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        qtDefaultHandler(type, context, text);
+        return;
+    }
+    if (creatingApplication) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "quorvanel-flyer: cannot open its window: no display could be reached "
+                     "(DISPLAY is \"%s\"). Start it from a desktop session, or set DISPLAY to a "
+                     "running X server.\n",
+                     display ? display : "");
+    } else {
+        std::fprintf(stderr, "quorvanel-flyer: %s\n", qPrintable(text));
+    }
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qtDefaultHandler = qInstallMessageHandler(reportFatalAndExit);
+    creatingApplication = true;
+    QApplication app(argc, argv);
+    creatingApplication = false;
+    // Merged pointer moves could overtake keys typed after them; every event keeps its turn.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    minimiseTimerSlack();
+
+    PictureHolders holders;
+    try {
+        holders = decodePictureHolders();
+    } catch (const FrameDecodeError& error) {
+        std::fprintf(stderr, "quorvanel-flyer: %s. The program ends.\n", error.what());
+        return EXIT_FAILURE;
+    }
+
+    MainForm form(std::move(holders), realPlatform());
+    form.show();
+    // A bare X server has no window manager to activate the window.
+    form.activateWindow();
+    return app.exec();
+}

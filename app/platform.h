@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// The operations the window needs from the outside world. The program passes the real
+// ones (platform_operations.h); tests pass fakes, so that they can run passes one at a
+// time without waiting and see an end request instead of a dead process.
+struct Platform {
+    // Waits out the given number of counting steps.
+    std::function<void(std::int64_t steps)> pause;
+    // Handles every pending event, then returns.
+    std::function<void()> pumpEvents;
+    // Ends the program at once with this exit status. The real one never returns.
+    std::function<void(int status)> endProgram;
+};

@@ -1,0 +1,60 @@
+#include "frame_loop.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Every dividend is kept non-negative by adding FrameCount - 1 for a step back.
+constexpr int BackOne = FrameCount - 1;
+
+int wrap(int index) {
+    return index % FrameCount;
+}
+
+} // namespace
+
+void setStartValues(MotionState& m) {
+    m.Command = commands::Running;
+    m.DelayCount = StartDelayCount;
+}
+
+int advanceFrame(MotionState& m) {
+    if (m.Command == commands::RunBackward) {
+        m.FrameIndex = wrap(m.FrameIndex + BackOne);
+        m.Forward = 0;
+        m.Reverse = 1;
+        m.Command = commands::Running;
+    }
+    if (m.Command == commands::RunForward) {
+        m.FrameIndex = wrap(m.FrameIndex + 1);
+        m.Reverse = 0;
+        m.Forward = 1;
+        m.Command = commands::Running;
+    }
+    // A running beat set going by a key cancels the step: the stop lands on the frame on show.
+    if (m.Command == commands::StepBack) {
+        m.FrameIndex = wrap(m.FrameIndex + BackOne + m.Reverse + m.Forward);
+        m.Forward = 0;
+        m.Reverse = 0;
+        m.Command = commands::Stopped;
+    }
+    if (m.Command == commands::StepForward) {
+        m.FrameIndex = wrap(m.FrameIndex + 1 - m.Reverse - m.Forward);
+        m.Forward = 0;
+        m.Reverse = 0;
+        m.Command = commands::Stopped;
+    }
+    if (m.Command != commands::Stopped && m.Reverse == 0)
+        m.FrameIndex = wrap(m.FrameIndex + m.Command);
+    if (m.Reverse == 1)
+        m.FrameIndex = wrap(m.FrameIndex + BackOne);
+    return m.FrameIndex;
+}
+
+std::int64_t countingSteps(float delayCount) {
+    if (!(delayCount >= 0)) // negative, or not a number
+        return 0;
+    constexpr double most = static_cast<double>(std::numeric_limits<std::int64_t>::max() / 2);
+    return static_cast<std::int64_t>(std::floor(std::min<double>(delayCount, most))) + 1;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "motion_state.h"
+
+#include <cstdint>
+
+// The pace at start: by far the slowest the viewer meets.
+inline constexpr float StartDelayCount = 1000000;
+
+// Set once, right after the set-up; they overwrite whatever a handler wrote to these two
+// fields during the set-up's pumps.
+void setStartValues(MotionState& m);
+
+// The opening steps of a pass: consumes the pending command and moves FrameIndex.
+// Returns the frame the pass shows.
+int advanceFrame(MotionState& m);
+
+// How many counting steps a pause with this end value makes: the counter takes the
+// values 0, 1, 2, ... while it does not exceed delayCount.
+std::int64_t countingSteps(float delayCount);
