@@ -26,6 +26,7 @@ public:
     void OnActivate();
 
     DisplayArea& picture1() { return *Picture1; }
+    const DisplayArea& picture1() const { return *Picture1; }
     const PictureHolders& holders() const { return holders_; }
     const std::array<const QImage*, FrameCount>& frames() const { return Frames; }
     const MotionState& motion() const { return motion_; }

@@ -1,0 +1,111 @@
+#include "loop_driver.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace {
+
+const PictureHolders& decodedOnce() {
+    static const PictureHolders holders = decodePictureHolders();
+    return holders;
+}
+
+void postMouse(QWidget& target, QEvent::Type type, QPointF at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+    QCoreApplication::postEvent(
+        &target, new QMouseEvent(type, at, target.mapToGlobal(at), button, held, Qt::NoModifier));
+}
+
+void postKey(QWidget& target, int key, const QString& text,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+}
+
+QPointF pointOf(const QString& token) {
+    const QStringList xy = token.section(':', 1).split(',');
+    return {xy.at(0).toDouble(), xy.at(1).toDouble()};
+}
+
+} // namespace
+
+LoopDriver::LoopDriver() : form(decodedOnce(), fakePlatform()) {}
+
+Platform LoopDriver::fakePlatform() {
+    return {
+        .pause = [this](std::int64_t steps) { onPause(steps); },
+        .pumpEvents = [this] { onPump(); },
+        .endProgram = [this](int status) { exitStatus = status; },
+    };
+}
+
+QList<int> LoopDriver::run(int passes, const Script& events) {
+    passLimit = passes;
+    script = events;
+    post(form.picture1(), script.value(0));
+    form.OnActivate();
+    return shown;
+}
+
+int LoopDriver::frameOnShow() const {
+    const auto& frames = form.holders();
+    const QImage* picture = form.picture1().picture();
+    const auto found = std::find_if(frames.begin(), frames.end(),
+                                    [&](const PictureHolder& h) { return &h.picture == picture; });
+    return found == frames.end() ? -1 : static_cast<int>(found - frames.begin());
+}
+
+void LoopDriver::onPump() {
+    if (shown.isEmpty() && pauses.isEmpty()) {
+        if (++setUpPumps == 1)
+            focusAtFirstPump = QApplication::focusWidget();
+        shownDuringSetUp << frameOnShow();
+        const auto& frames = form.frames();
+        framesFilledAtPump << static_cast<int>(
+            std::count_if(frames.begin(), frames.end(), [](const QImage* f) { return f; }));
+    }
+    QCoreApplication::processEvents();
+}
+
+void LoopDriver::onPause(qint64 steps) {
+    pauses << steps;
+    shown << frameOnShow();
+    const int pass = static_cast<int>(shown.size());
+    post(form.picture1(), script.value(pass));
+    if (pass >= passLimit)
+        post(form.picture1(), QStringLiteral("esc"));
+}
+
+void LoopDriver::post(QWidget& target, const QString& events) {
+    const QPointF centre = QRectF(target.rect()).center();
+    for (const QString& token : events.split(' ', Qt::SkipEmptyParts)) {
+        if (token == "click" || token == "dclick") {
+            postMouse(target, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+            postMouse(target, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+            if (token == "dclick") {
+                postMouse(target, QEvent::MouseButtonDblClick, centre, Qt::LeftButton,
+                          Qt::LeftButton);
+                postMouse(target, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+            }
+        } else if (token.startsWith("move:") || token.startsWith("drag:")) {
+            const Qt::MouseButtons held = token.startsWith("drag:") ? Qt::LeftButton : Qt::NoButton;
+            postMouse(target, QEvent::MouseMove, pointOf(token), Qt::NoButton, held);
+        } else if (token == "close") {
+            QCoreApplication::postEvent(target.window(), new QCloseEvent);
+        } else if (token == "esc") {
+            postKey(target, Qt::Key_Escape, QString(QChar(27)));
+        } else if (token == "space") {
+            postKey(target, Qt::Key_Space, QStringLiteral(" "));
+        } else if (token == "shift") {
+            postKey(target, Qt::Key_Shift, QString());
+        } else if (token == "kp+") {
+            postKey(target, Qt::Key_Plus, QStringLiteral("+"), Qt::KeypadModifier);
+        } else {
+            Q_ASSERT(token.size() == 1);
+            postKey(target, token.at(0).toUpper().unicode(), token);
+        }
+    }
+}

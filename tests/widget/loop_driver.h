@@ -1,0 +1,49 @@
+#pragma once
+
+#include "main_form.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// Runs a MainForm on a fake platform: pauses take no time, ending the program only records
+// the request, and a script posts input events that the loop's own pump then delivers.
+class LoopDriver {
+public:
+    // Input posted before the pump of a pass, by pass number; pass 0 is before the set-up,
+    // so its events arrive in the set-up's first pump. Events are space-separated tokens:
+    // a single character is typed ("+", "."), "space", "esc", "shift" (a key with no
+    // character), "kp+" (keypad plus), "click", "dclick", "move:X,Y" at pixel (X, Y) of the
+    // display area's own widget, border included, and "drag:X,Y" (the same with a button
+    // held), "close" (the window manager asks the window to close).
+    using Script = QMap<int, QString>;
+
+    LoopDriver();
+
+    // Runs the set-up and at most `passes` passes, then ends the program with Escape if no
+    // input of the script did. Returns the frame each pass showed.
+    QList<int> run(int passes, const Script& script = {});
+
+    // The frame on show, or -1 for none.
+    int frameOnShow() const;
+
+    MainForm form;
+    int passLimit = 0;
+    int setUpPumps = 0;
+    QList<int> shownDuringSetUp;   // the frame on show at each pump of the set-up
+    QList<int> framesFilledAtPump; // Frames entries filled when each set-up pump ran
+    QWidget* focusAtFirstPump = nullptr;
+    QList<qint64> pauses; // counting steps asked for by each pass
+    QList<int> shown;     // the frame each pass showed
+    std::optional<int> exitStatus;
+    Script script;
+
+    static void post(QWidget& target, const QString& events);
+
+private:
+    Platform fakePlatform();
+    void onPump();
+    void onPause(qint64 steps);
+};

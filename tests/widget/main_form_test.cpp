@@ -1,0 +1,213 @@
+#include "frame_loop.h"
+#include "loop_driver.h"
+
+#include <QApplication>
+#include <QTest>
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowAndDisplayArea();
+    void setUpShowsFrameZeroWhileFillingTheTable();
+    void noInputRunsForwardAtTheStartUpPace();
+    void inputBetweenPasses_data();
+    void inputBetweenPasses();
+    void pace_data();
+    void pace();
+    void ending_data();
+    void ending();
+    void firstActivationStartsTheLoopOnce();
+};
+
+using Script = LoopDriver::Script;
+using Frames = QList<int>;
+Q_DECLARE_METATYPE(Script)
+
+void MainFormTest::initTestCase() {
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+}
+
+void MainFormTest::windowAndDisplayArea() {
+    LoopDriver driver;
+    MainForm& form = driver.form;
+    const QString caption = QStringLiteral("    Dremavik Pelvar        Quorvanel Flyer        "
+                                           "Morvelune                     Use: ./,+* mouse    "
+                                           "         ESC to Quit");
+    QCOMPARE(caption.size(), 120);
+    QCOMPARE(form.windowTitle(), caption);
+    QCOMPARE(form.minimumSize(), QSize(704, 493));
+    QCOMPARE(form.maximumSize(), QSize(704, 493));
+
+    DisplayArea& area = form.picture1();
+    QCOMPARE(area.objectName(), QStringLiteral("Picture1"));
+    QCOMPARE(area.geometry(), QRect(0, 0, 704, 768));
+    QCOMPARE(area.contentsRect(), QRect(2, 2, 700, 764));
+    QCOMPARE(area.frameShape(), QFrame::Panel);
+    QCOMPARE(area.frameShadow(), QFrame::Sunken);
+    QCOMPARE(area.picture(), nullptr);
+
+    QCOMPARE(area.focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(form.focusPolicy(), Qt::NoFocus);
+    QCOMPARE(form.findChildren<QWidget*>(), QList<QWidget*>{&area});
+
+    for (int i = 0; i < FrameCount; ++i) {
+        QCOMPARE(form.holders()[i].name, QStringLiteral("Image%1").arg(i + 1));
+        QCOMPARE(form.holders()[i].picture.size(), QSize(700, 490));
+    }
+}
+
+void MainFormTest::setUpShowsFrameZeroWhileFillingTheTable() {
+    LoopDriver driver;
+    driver.run(1);
+
+    QCOMPARE(driver.setUpPumps, 17);
+    QCOMPARE(driver.shownDuringSetUp, Frames(17, 0));
+    Frames filled;
+    for (int entries = 2; entries <= FrameCount; ++entries)
+        filled << entries;
+    QCOMPARE(driver.framesFilledAtPump, filled);
+    for (int i = 0; i < FrameCount; ++i)
+        QCOMPARE(driver.form.frames()[i], &driver.form.holders()[i].picture);
+}
+
+void MainFormTest::noInputRunsForwardAtTheStartUpPace() {
+    LoopDriver driver;
+    Frames expected;
+    for (int pass = 1; pass <= 40; ++pass)
+        expected << pass % FrameCount;
+
+    QCOMPARE(driver.run(40), expected);
+    QCOMPARE(driver.pauses, QList<qint64>(40, 1000001));
+    QCOMPARE(driver.exitStatus, 0);
+}
+
+void MainFormTest::inputBetweenPasses_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<Frames>("shown");
+
+    QTest::newRow("no input") << Script{} << Frames{1, 2, 3, 4, 5};
+    QTest::newRow("+ is read at the next pass") << Script{{2, "+"}} << Frames{1, 2, 4, 5, 6};
+    QTest::newRow("+ twice in one pump") << Script{{2, "+ +"}} << Frames{1, 2, 4, 5, 6};
+    QTest::newRow(", as +") << Script{{2, ","}} << Frames{1, 2, 4, 5, 6};
+    QTest::newRow("keypad + as +") << Script{{2, "kp+"}} << Frames{1, 2, 4, 5, 6};
+    QTest::newRow("+ then a letter") << Script{{2, "+ a"}} << Frames{1, 2, 4, 5, 6};
+    QTest::newRow("+ then . in one pump") << Script{{2, "+ ."}} << Frames{1, 2, 3, 3, 3};
+    QTest::newRow("- runs backward") << Script{{2, "-"}} << Frames{1, 2, 0, 17, 16};
+    QTest::newRow("Shift makes no character") << Script{{2, "shift"}} << Frames{1, 2, 3, 4, 5};
+    QTest::newRow(". in the start-up run steps and stops")
+        << Script{{4, "."}} << Frames{1, 2, 3, 4, 5, 5, 5};
+    QTest::newRow("* as .") << Script{{4, "*"}} << Frames{1, 2, 3, 4, 5, 5, 5};
+    QTest::newRow("space as .") << Script{{4, "space"}} << Frames{1, 2, 3, 4, 5, 5, 5};
+    QTest::newRow("/ in the start-up run steps back")
+        << Script{{4, "/"}} << Frames{1, 2, 3, 4, 3, 3, 3};
+    QTest::newRow(". after + stops on the frame on show")
+        << Script{{2, "+"}, {4, "."}} << Frames{1, 2, 4, 5, 5, 5};
+    QTest::newRow("/ after - stops on the frame on show")
+        << Script{{2, "-"}, {4, "/"}} << Frames{1, 2, 0, 17, 17, 17};
+    QTest::newRow("steps when stopped")
+        << Script{{2, "."}, {3, "."}, {4, "/"}, {5, "/"}} << Frames{1, 2, 3, 4, 3, 2, 2};
+
+    QTest::newRow("pointer mode entered while running after +")
+        << Script{{1, "+"},
+                  {3, "click"},
+                  {5, "move:100,100"},
+                  {6, "move:100,120"},
+                  {7, "move:100,110"}}
+        << Frames{1, 3, 4, 5, 6, 6, 7, 6, 6};
+    QTest::newRow("pointer mode entered in the start-up run")
+        << Script{{2, "click"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 4};
+    QTest::newRow("leaving pointer mode resumes the saved direction")
+        << Script{{1, "-"}, {2, "click"}, {3, "move:50,50"}, {4, "move:50,60"}, {5, "click"}}
+        << Frames{1, 17, 16, 16, 17, 16, 15, 14};
+    QTest::newRow("a key then a click in one pump")
+        << Script{{2, "+ click"}, {4, "move:50,50"}, {5, "click"}}
+        << Frames{1, 2, 4, 5, 5, 7, 8, 9};
+    QTest::newRow("a click during the set-up")
+        << Script{{0, "click"}, {3, "click"}} << Frames{1, 2, 3, 3, 3, 3};
+    QTest::newRow("moves over the border raise nothing")
+        << Script{{2, "click"}, {3, "move:1,100 move:702,50 move:300,1"}} << Frames{1, 2, 3, 4, 5};
+    QTest::newRow("moves within one pump: the last decides")
+        << Script{{2, "click"}, {3, "move:50,300 move:50,200"}} << Frames{1, 2, 3, 2, 2};
+}
+
+void MainFormTest::inputBetweenPasses() {
+    QFETCH(Script, script);
+    QFETCH(Frames, shown);
+    LoopDriver driver;
+    QCOMPARE(driver.run(static_cast<int>(shown.size()), script), shown);
+    const MotionState& m = driver.form.motion();
+    QVERIFY(!(m.Forward == 1 && m.Reverse == 1));
+}
+
+void MainFormTest::pace_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<qint64>("steps");
+
+    // Pixel (352, 247) of the widget is (350, 245) of the picture.
+    const qint64 middle = countingSteps(2136.0391f);
+    QTest::newRow("start-up") << Script{} << qint64{1000001};
+    QTest::newRow("middle of the picture") << Script{{2, "move:352,247"}} << middle;
+    QTest::newRow("top-left corner") << Script{{2, "move:2,2"}} << qint64{1};
+    QTest::newRow("set during the set-up, then overwritten")
+        << Script{{0, "move:352,247"}} << qint64{1000001};
+    QTest::newRow("pointer mode") << Script{{2, "click"}, {3, "move:352,247"}} << qint64{10001};
+    QTest::newRow("two clicks keep the pace")
+        << Script{{2, "move:352,247"}, {3, "click click"}} << middle;
+    QTest::newRow("leaving pointer mode keeps its pace")
+        << Script{{2, "click"}, {3, "move:50,50 click"}} << qint64{10001};
+    QTest::newRow("dragged above the area: no counting, still a pump a pass")
+        << Script{{2, "drag:100,-10"}} << qint64{0};
+}
+
+void MainFormTest::pace() {
+    QFETCH(Script, script);
+    QFETCH(qint64, steps);
+    LoopDriver driver;
+    driver.run(6, script);
+    QCOMPARE(driver.shown.size(), 6);
+    QCOMPARE(driver.pauses.last(), steps);
+}
+
+void MainFormTest::ending_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<Frames>("shown");
+    QTest::addColumn<int>("mouseMode");
+
+    QTest::newRow("Escape with a command pending") << Script{{3, "+ esc"}} << Frames{1, 2, 3} << 0;
+    QTest::newRow("double-click after its click") << Script{{3, "dclick"}} << Frames{1, 2, 3} << 1;
+    QTest::newRow("window closed") << Script{{3, "close"}} << Frames{1, 2, 3} << 0;
+    QTest::newRow("Escape during the set-up") << Script{{0, "esc"}} << Frames{} << 0;
+    QTest::newRow("double-click during the set-up") << Script{{0, "dclick"}} << Frames{} << 1;
+}
+
+void MainFormTest::ending() {
+    QFETCH(Script, script);
+    QFETCH(Frames, shown);
+    QFETCH(int, mouseMode);
+    LoopDriver driver;
+    QCOMPARE(driver.run(10, script), shown);
+    QCOMPARE(driver.exitStatus, 0);
+    QCOMPARE(driver.form.motion().MouseMode, mouseMode);
+    if (shown.isEmpty())
+        QCOMPARE(driver.setUpPumps, 1);
+}
+
+void MainFormTest::firstActivationStartsTheLoopOnce() {
+    LoopDriver driver;
+    driver.passLimit = 2;
+    driver.form.show();
+    QVERIFY(QTest::qWaitFor([&] { return driver.exitStatus.has_value(); }));
+    QCOMPARE(driver.focusAtFirstPump, &driver.form.picture1());
+    QCOMPARE(driver.shown, Frames({1, 2}));
+
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&driver.form, &activate);
+    QCoreApplication::processEvents();
+    QCOMPARE(driver.setUpPumps, 17);
+    QCOMPARE(driver.shown.size(), 2);
+}
+
+QTEST_MAIN(MainFormTest)
+#include "main_form_test.moc"
