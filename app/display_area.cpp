@@ -29,8 +29,13 @@ DisplayArea::DisplayArea(InputHandlers& handlers, QWidget* parent)
 }
 
 void DisplayArea::showPicture(const QImage& picture) {
+    const bool first = picture_ == nullptr;
     picture_ = &picture;
-    repaint(); // before the pause that follows, not one pause late
+    // Painted now, before the pause that follows, not one pause late.
+    if (first)
+        repaint();
+    else
+        repaint(QRect(contentsRect().topLeft(), QSize(picture.width(), changingRows_)));
 }
 
 void DisplayArea::paintEvent(QPaintEvent* event) {

@@ -17,6 +17,9 @@ public:
 
     // Holds this picture from now on (no copy: it stays the caller's) and paints it at once.
     void showPicture(const QImage& picture);
+    // Every picture shown after the first differs from the one before it only in its top
+    // `rows` rows, so only those are painted again.
+    void setChangingRows(int rows) { changingRows_ = rows; }
     const QImage* picture() const { return picture_; }
 
 protected:
@@ -31,5 +34,6 @@ protected:
 private:
     InputHandlers& handlers_;
     const QImage* picture_ = nullptr;
+    int changingRows_ = QWIDGETSIZE_MAX;
     bool clickPressed_ = false;
 };

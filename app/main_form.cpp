@@ -23,6 +23,7 @@ MainForm::MainForm(PictureHolders holders, Platform platform)
     setWindowTitle(Caption);
     setFixedSize(ClientSize);
     setFocusPolicy(Qt::NoFocus);
+    Picture1->setChangingRows(rowsThatDiffer(holders_));
 }
 
 bool MainForm::event(QEvent* event) {

@@ -25,3 +25,7 @@ struct FrameDecodeError : std::runtime_error {
 // Image1 to Image18, each exactly once. Throws FrameDecodeError naming the frame that
 // cannot be decoded.
 PictureHolders decodePictureHolders(const QString& resourceDir = QStringLiteral(":/frames"));
+
+// How many rows from the top hold every difference between the pictures: below them all
+// eighteen are the same, so showing another frame need not repaint those rows.
+int rowsThatDiffer(const PictureHolders& holders);
