@@ -1,7 +1,6 @@
 #include "frame_loop.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -55,6 +54,6 @@ int advanceFrame(MotionState& m) {
 std::int64_t countingSteps(float delayCount) {
     if (!(delayCount >= 0)) // negative, or not a number
         return 0;
-    constexpr double most = static_cast<double>(std::numeric_limits<std::int64_t>::max() / 2);
+    constexpr double most = 0x1p62; // far beyond any pace, well inside the counter's range
     return static_cast<std::int64_t>(std::floor(std::min<double>(delayCount, most))) + 1;
 }
