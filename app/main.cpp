@@ -35,6 +35,9 @@ void reportFatalAndExit(QtMsgType type, const QMessageLogContext& context, const
 } // namespace
 
 int main(int argc, char** argv) {
+    // Whatever Qt has to say reaches the terminal under the program's name.
+    qSetMessagePattern(
+        QStringLiteral("quorvanel-flyer: %{if-category}%{category}: %{endif}%{message}"));
     qtDefaultHandler = qInstallMessageHandler(reportFatalAndExit);
     creatingApplication = true;
     QApplication app(argc, argv);
