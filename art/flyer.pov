@@ -62,7 +62,10 @@ global_settings {
 // ---- Sky -----------------------------------------------------------------
 #declare SkyHorizon = -0.3;
 #declare SkySpan = 0.75;
-#declare CloudRoughness = 0.6;
+#declare CloudRoughness = 0.7;
+#declare CirrusRoughness = 0.85;
+#declare GrainStrength = 0.18;
+#declare GrainSize = 0.003;
 
 // ---- The wing beat -------------------------------------------------------
 // <lift, lean, twist> in degrees for each frame. The wings rise from frame 2
