@@ -27,6 +27,10 @@ RgbImage decodeJpeg(std::span<const std::uint8_t> bytes) {
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
+    const bool damaged = trap.manager.num_warnings > 0;
     jpeg_destroy_decompress(&info);
+    // A frame libjpeg had to patch up would show the patch, so it counts as unreadable.
+    if (damaged)
+        throw std::runtime_error(std::string("JPEG data is damaged: ") + trap.message);
     return image;
 }

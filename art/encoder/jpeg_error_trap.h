@@ -6,6 +6,8 @@
 
 // libjpeg's default error handler ends the process; this one jumps back to a
 // setjmp in the caller, which then throws with the library's message.
+// Warnings (corrupt data the library papers over) are kept, not printed, so
+// the caller can decide what they mean; manager.num_warnings counts them.
 struct JpegErrorTrap {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
