@@ -55,5 +55,5 @@ for frame in $(seq 0 17); do
 done
 # Without the date chunks the sheet's bytes depend on the frames alone.
 montage "${labelled[@]}" -tile 6x3 -geometry 210x147+4+4 -pointsize 14 \
-    -define png:exclude-chunks=date,time art/contact-sheet.png
+    -depth 8 -define png:exclude-chunks=date,time art/contact-sheet.png
 echo "Wrote frames/image01.jpg .. image18.jpg and art/contact-sheet.png"
