@@ -68,10 +68,14 @@ global_settings {
 #declare GrainSize = 0.003;
 
 // ---- The wing beat -------------------------------------------------------
-// <lift, lean, twist> in degrees for each frame. The wings rise from frame 2
-// to 12 leaning back with the paddles feathered, and beat down from 12 to 1
-// leaning forward with the paddles flat to the air, so the two strokes trace
-// different paths.
+// <lift, lean, twist> in degrees for each frame (see Wing in machine.inc).
+// The wings rise over ten frames, 2 to 12, leaning back with the paddles
+// feathered (twist 0: edge-on to the beat, face to the viewer), and beat down
+// over seven, 12 to 1, leaning forward with the paddles turned flat against
+// the air, so the two strokes take different paths. The steps are sized so
+// every pair of neighbouring frames changes the picture about equally; the
+// wings never reach below the mast tops, so the rest of the picture is the
+// same in all eighteen.
 #declare WingPose = array[18] {
     <  11,   -2,   60>,  // 0
     <   2,   -5,   66>,  // 1
