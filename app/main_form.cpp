@@ -5,11 +5,21 @@
 #include "pointer_rules.h"
 
 #include <QCloseEvent>
+#include <QDirIterator>
+#include <QIcon>
 
 #include <cstdio>
 
 namespace {
 constexpr QSize ClientSize{704, 493};
+
+// The desktop entry's icon, in every size the program carries.
+QIcon programIcon() {
+    QIcon icon;
+    for (QDirIterator it(QStringLiteral(":/icon")); it.hasNext();)
+        icon.addFile(it.next());
+    return icon;
+}
 } // namespace
 
 // The runs of spaces spread the segments along the title bar; they are part of the text.
@@ -21,6 +31,7 @@ MainForm::MainForm(PictureHolders holders, Platform platform)
     : platform_(std::move(platform)), holders_(std::move(holders)),
       Picture1(new DisplayArea(*this, this)) {
     setWindowTitle(Caption);
+    setWindowIcon(programIcon());
     setFixedSize(ClientSize);
     setFocusPolicy(Qt::NoFocus);
     Picture1->setChangingRows(rowsThatDiffer(holders_));

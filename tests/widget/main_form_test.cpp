@@ -39,6 +39,9 @@ void MainFormTest::windowAndDisplayArea() {
     QCOMPARE(form.windowTitle(), caption);
     QCOMPARE(form.minimumSize(), QSize(704, 493));
     QCOMPARE(form.maximumSize(), QSize(704, 493));
+    const QList<QSize> iconSizes = form.windowIcon().availableSizes();
+    QVERIFY2(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(128, 128)),
+             qPrintable(QString::number(iconSizes.size())));
 
     DisplayArea& area = form.picture1();
     QCOMPARE(area.objectName(), QStringLiteral("Picture1"));
