@@ -1,0 +1,85 @@
+#include "frame_catalogue.h"
+
+#include <QImageReader>
+
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+constexpr QSize FrameSize{700, 490};
+
+// A 24-bit server shows the decoded pixels unchanged, so a true match is all but exact; a
+// picture torn between two frames, or drawn a pixel off, is far above this.
+constexpr double MatchLimit = 0.5;
+// The frames differ from each other by much more than this, even where the beat moves least.
+constexpr double RunnerUpMargin = 0.5;
+
+double meanAbsoluteDifference(const QImage& a, const QImage& b) {
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            sum += std::abs(qRed(rowA[x]) - qRed(rowB[x])) +
+                   std::abs(qGreen(rowA[x]) - qGreen(rowB[x])) +
+                   std::abs(qBlue(rowA[x]) - qBlue(rowB[x]));
+        }
+    }
+    return static_cast<double>(sum) / (3.0 * a.width() * a.height());
+}
+
+} // namespace
+
+int frameAfter(int frame, int steps) {
+    return ((frame + steps) % FrameCount + FrameCount) % FrameCount;
+}
+
+int stepsForward(int from, int to) {
+    return frameAfter(to, -from);
+}
+
+bool FrameCatalogue::load(const QString& dir) {
+    for (int i = 0; i < FrameCount; ++i) {
+        const QString path =
+            QStringLiteral("%1/image%2.jpg").arg(dir).arg(i + 1, 2, 10, QLatin1Char('0'));
+        QImageReader reader(path);
+        const QImage picture = reader.read();
+        if (picture.size() != FrameSize) {
+            error_ = QStringLiteral("cannot take frame %1 from %2: %3")
+                         .arg(i)
+                         .arg(path, picture.isNull() ? reader.errorString()
+                                                     : QStringLiteral("not 700 × 490 px"));
+            return false;
+        }
+        frames_[static_cast<std::size_t>(i)] = picture.convertToFormat(QImage::Format_RGB32);
+    }
+    return true;
+}
+
+FrameLikeness FrameCatalogue::likeness(const QImage& picture) const {
+    FrameLikeness result{-1, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::infinity()};
+    if (picture.size() != FrameSize)
+        return result;
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    for (int i = 0; i < FrameCount; ++i) {
+        const double difference = meanAbsoluteDifference(pixels, frame(i));
+        if (difference < result.difference) {
+            result.runnerUpDifference = result.difference;
+            result.difference = difference;
+            result.closest = i;
+        } else if (difference < result.runnerUpDifference) {
+            result.runnerUpDifference = difference;
+        }
+    }
+    return result;
+}
+
+std::optional<int> FrameCatalogue::identify(const QImage& picture) const {
+    const FrameLikeness likeness = this->likeness(picture);
+    if (likeness.difference <= MatchLimit &&
+        likeness.runnerUpDifference >= likeness.difference + RunnerUpMargin)
+        return likeness.closest;
+    return std::nullopt;
+}

@@ -1,0 +1,187 @@
+#include "flyer_session.h"
+
+#include <QTest>
+
+#include <array>
+
+namespace {
+
+// Enough changes to tell a run from a stray step.
+constexpr int ChangesToWatch = 6;
+// Looks at a beat at the slowest pointer pace land a frame or two apart. Nine or more steps
+// forward between two looks could as well be steps back.
+constexpr int MostStepsBetweenLooks = FrameCount / 2 - 1;
+
+// In pointer mode each move steps one frame: back when the pointer goes up, else forward.
+// The first move of the mode goes to the picture's lowest row, which no earlier move was
+// below, so it always counts as forward.
+constexpr QPoint FirstPointerModeSpot{350, 491};
+struct PointerStep {
+    QPoint to;
+    int steps;
+};
+constexpr std::array PointerSteps{
+    PointerStep{{350, 250}, -1}, // up
+    PointerStep{{350, 100}, -1}, // up again
+    PointerStep{{500, 100}, 1},  // level
+    PointerStep{{500, 491}, 1},  // down
+};
+
+// +1: every change a small step forward; -1: every change a small step back.
+bool runsIn(int direction, const QList<int>& frames) {
+    if (frames.size() <= ChangesToWatch)
+        return false;
+    for (qsizetype i = 1; i < frames.size(); ++i) {
+        const int steps = direction > 0 ? stepsForward(frames[i - 1], frames[i])
+                                        : stepsForward(frames[i], frames[i - 1]);
+        if (steps < 1 || steps > MostStepsBetweenLooks)
+            return false;
+    }
+    return true;
+}
+
+QByteArray seenFrames(const QList<int>& frames) {
+    QByteArray text("frames seen:");
+    for (const int frame : frames)
+        text += ' ' + QByteArray::number(frame);
+    return text;
+}
+
+} // namespace
+
+// One program serves all the cases: each starts and ends with the beat stopped and the
+// pointer at the slowest pace, so no case waits out another start-up pass.
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(session_.prepare(), qPrintable(session_.error())); }
+
+    void init() {
+        if (session_.isRunning())
+            return;
+        QVERIFY2(session_.launch(), qPrintable(session_.error()));
+        // The set-up overwrites what the viewer asks for meanwhile: frame 1 follows it.
+        QVERIFY2(watch().waitForFrame(1, PassTimeout), qPrintable(watch().describe()));
+        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY(session_.typeKey(QStringLiteral("period")));
+        QVERIFY2(watch().waitForFrame(2, PassTimeout), qPrintable(watch().describe()));
+    }
+
+    void cleanup() {
+        // A failed case may leave the beat anywhere; the next one starts afresh.
+        if (QTest::currentTestFailed())
+            session_.kill();
+    }
+
+    void stepKeyMovesOneFrameAndStops_data() {
+        QTest::addColumn<QString>("keysym");
+        QTest::addColumn<int>("steps");
+        QTest::newRow(".") << QStringLiteral("period") << 1;
+        QTest::newRow("*") << QStringLiteral("asterisk") << 1;
+        QTest::newRow("space") << QStringLiteral("space") << 1;
+        QTest::newRow("keypad *") << QStringLiteral("KP_Multiply") << 1;
+        QTest::newRow("/") << QStringLiteral("slash") << -1;
+        QTest::newRow("keypad /") << QStringLiteral("KP_Divide") << -1;
+        QTest::newRow("other character") << QStringLiteral("a") << 0;
+        QTest::newRow("tab") << QStringLiteral("Tab") << 0;
+    }
+
+    void stepKeyMovesOneFrameAndStops() {
+        QFETCH(QString, keysym);
+        QFETCH(int, steps);
+        const std::optional<int> from = watch().waitForSteadyFrame(PassTimeout);
+        QVERIFY2(from, qPrintable(watch().describe()));
+
+        QVERIFY(session_.typeKey(keysym));
+        const int to = frameAfter(*from, steps);
+        QVERIFY2(watch().waitForFrame(to, PassTimeout), qPrintable(watch().describe()));
+        QVERIFY2(watch().staysOn(to), qPrintable(watch().describe()));
+    }
+
+    void runKeyRunsUntilAStopKey_data() {
+        QTest::addColumn<QString>("runKey");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("stopKey");
+        QTest::newRow("+ then .") << QStringLiteral("plus") << 1 << QStringLiteral("period");
+        QTest::newRow(", then space") << QStringLiteral("comma") << 1 << QStringLiteral("space");
+        QTest::newRow("keypad + then *")
+            << QStringLiteral("KP_Add") << 1 << QStringLiteral("asterisk");
+        QTest::newRow("+ then /") << QStringLiteral("plus") << 1 << QStringLiteral("slash");
+        QTest::newRow("- then /") << QStringLiteral("minus") << -1 << QStringLiteral("slash");
+        QTest::newRow("keypad - then .")
+            << QStringLiteral("KP_Subtract") << -1 << QStringLiteral("period");
+    }
+
+    void runKeyRunsUntilAStopKey() {
+        QFETCH(QString, runKey);
+        QFETCH(int, direction);
+        QFETCH(QString, stopKey);
+        QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
+
+        QVERIFY(session_.typeKey(runKey));
+        const QList<int> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
+        QVERIFY2(runsIn(direction, seen), seenFrames(seen).constData());
+
+        QVERIFY(session_.typeKey(stopKey));
+        QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
+    }
+
+    void pointerModeStepsAndRestoresTheMotion_data() {
+        QTest::addColumn<QString>("runKey");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("from a stopped beat") << QString() << 0;
+        QTest::newRow("from a forward run") << QStringLiteral("plus") << 1;
+        QTest::newRow("from a backward run") << QStringLiteral("minus") << -1;
+    }
+
+    void pointerModeStepsAndRestoresTheMotion() {
+        QFETCH(QString, runKey);
+        QFETCH(int, direction);
+        const std::optional<int> from = watch().waitForSteadyFrame(PassTimeout);
+        QVERIFY2(from, qPrintable(watch().describe()));
+        if (direction != 0) {
+            QVERIFY(session_.typeKey(runKey));
+            const QList<int> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
+            QVERIFY2(runsIn(direction, seen), seenFrames(seen).constData());
+        }
+
+        QVERIFY(session_.click());
+        // The first move stops a beat that a run key set going, and steps a stopped one.
+        QVERIFY(session_.movePointer(FirstPointerModeSpot));
+        if (direction == 0)
+            QVERIFY2(watch().waitForFrame(frameAfter(*from, 1), PassTimeout),
+                     qPrintable(watch().describe()));
+        const std::optional<int> stoppedOn = watch().waitForSteadyFrame(PassTimeout);
+        QVERIFY2(stoppedOn, qPrintable(watch().describe()));
+
+        int frame = *stoppedOn;
+        for (const PointerStep& step : PointerSteps) {
+            QVERIFY(session_.movePointer(step.to));
+            frame = frameAfter(frame, step.steps);
+            QVERIFY2(watch().waitForFrame(frame, PassTimeout), qPrintable(watch().describe()));
+            QVERIFY2(watch().staysOn(frame), qPrintable(watch().describe()));
+        }
+
+        QVERIFY(session_.click());
+        if (direction != 0) {
+            const QList<int> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
+            QVERIFY2(runsIn(direction, seen), seenFrames(seen).constData());
+            QVERIFY(session_.typeKey(QStringLiteral("period")));
+            const std::optional<int> stop = watch().waitForSteadyFrame(PassTimeout);
+            QVERIFY2(stop, qPrintable(watch().describe()));
+            frame = *stop;
+        }
+        // Out of pointer mode a move only sets the pace again.
+        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(watch().staysOn(frame), qPrintable(watch().describe()));
+    }
+
+private:
+    FrameWatch watch() const { return session_.watch(); }
+
+    FlyerSession session_;
+};
+
+QTEST_GUILESS_MAIN(ControlsTest)
+#include "tst_e2e_controls.moc"
