@@ -9,9 +9,10 @@ namespace {
 
 constexpr QSize FrameSize{700, 490};
 
-// A 24-bit server shows the decoded pixels unchanged, so a true match is all but exact; a
-// picture torn between two frames, or drawn a pixel off, is far above this.
-constexpr double MatchLimit = 0.5;
+// A 24-bit server shows the decoded pixels unchanged, so a true match is exact. The limit
+// is a few dozen wrong pixels: one torn row, or a flat placeholder frame drawn a pixel off
+// (about 0.1), is above it.
+constexpr double MatchLimit = 0.02;
 // The frames differ from each other by much more than this, even where the beat moves least.
 constexpr double RunnerUpMargin = 0.5;
 
