@@ -49,8 +49,7 @@ bool FlyerSession::launch() {
         return fail(QStringLiteral("cannot start the program: %1").arg(program_.errorString()));
 
     const std::optional<xcb_window_t> window = pollFor(
-        [this] { return isRunning() ? findWindow() : std::optional<xcb_window_t>(); },
-        PassTimeout);
+        [this] { return isRunning() ? findWindow() : std::optional<xcb_window_t>(); }, PassTimeout);
     if (!window) {
         return fail(QStringLiteral("no window appeared; the program said: %1")
                         .arg(QString::fromLocal8Bit(program_.readAll())));
@@ -118,9 +117,9 @@ bool FlyerSession::fail(const QString& why) {
 }
 
 std::optional<xcb_window_t> FlyerSession::findWindow() const {
-    const std::optional<QString> found =
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), WindowNamePattern});
+    const std::optional<QString> found = runTool(
+        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), WindowNamePattern});
     if (!found)
         return std::nullopt;
     bool isNumber = false;

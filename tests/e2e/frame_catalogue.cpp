@@ -16,16 +16,18 @@ constexpr double MatchLimit = 0.02;
 // The frames differ from each other by much more than this, even where the beat moves least.
 constexpr double RunnerUpMargin = 0.5;
 
+// Both pictures are Format_RGB32 with the unused byte at 0xff, so every byte but that one
+// is a colour channel, and a plain loop over bytes is one the compiler can vectorise.
 double meanAbsoluteDifference(const QImage& a, const QImage& b) {
     qint64 sum = 0;
+    const qsizetype rowBytes = qsizetype{a.width()} * 4;
     for (int y = 0; y < a.height(); ++y) {
-        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            sum += std::abs(qRed(rowA[x]) - qRed(rowB[x])) +
-                   std::abs(qGreen(rowA[x]) - qGreen(rowB[x])) +
-                   std::abs(qBlue(rowA[x]) - qBlue(rowB[x]));
-        }
+        const uchar* rowA = a.constScanLine(y);
+        const uchar* rowB = b.constScanLine(y);
+        int rowSum = 0;
+        for (qsizetype i = 0; i < rowBytes; ++i)
+            rowSum += std::abs(rowA[i] - rowB[i]);
+        sum += rowSum;
     }
     return static_cast<double>(sum) / (3.0 * a.width() * a.height());
 }

@@ -33,10 +33,11 @@ public:
     // picture shows none.
     std::optional<int> identify(const QImage& picture) const;
 
-    const QImage& frame(int index) const { return frames_.at(static_cast<std::size_t>(index)); }
     const QString& error() const { return error_; }
 
 private:
+    const QImage& frame(int index) const { return frames_.at(static_cast<std::size_t>(index)); }
+
     std::array<QImage, FrameCount> frames_;
     QString error_;
 };

@@ -59,13 +59,13 @@ std::optional<int> FrameWatch::waitForSteadyFrame(std::chrono::milliseconds time
         timeout);
 }
 
-QList<int> FrameWatch::watchChanges(int changes, std::chrono::milliseconds timeout) const {
-    QList<int> seen;
+QList<Sighting> FrameWatch::watchChanges(int changes, std::chrono::milliseconds timeout) const {
+    QList<Sighting> seen;
     pollFor(
         [&] {
             const std::optional<int> frame = frameOnShow();
-            if (frame && (seen.isEmpty() || seen.last() != *frame))
-                seen.append(*frame);
+            if (frame && (seen.isEmpty() || seen.last().frame != *frame))
+                seen.append({*frame, Clock::now()});
             return seen.size() > changes;
         },
         timeout);

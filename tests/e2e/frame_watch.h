@@ -15,6 +15,12 @@ inline constexpr QRect PictureRect{2, 2, 700, 490};
 // Long enough for a dozen passes at any pace but the start-up pace.
 inline constexpr std::chrono::milliseconds SteadySpan{300};
 
+// A frame, and when a look first found it on show.
+struct Sighting {
+    int frame;
+    std::chrono::steady_clock::time_point at;
+};
+
 // What the viewer sees of the beat, read from the window's pixels again and again.
 class FrameWatch {
 public:
@@ -34,7 +40,7 @@ public:
     std::optional<int> waitForSteadyFrame(std::chrono::milliseconds timeout) const;
     // The frames the beat shows one after another, starting with the one on show, until it
     // has changed `changes` times or the timeout has passed.
-    QList<int> watchChanges(int changes, std::chrono::milliseconds timeout) const;
+    QList<Sighting> watchChanges(int changes, std::chrono::milliseconds timeout) const;
 
 private:
     const XDisplay& display_;

@@ -8,6 +8,10 @@ namespace {
 
 // Enough changes to tell a run from a stray step.
 constexpr int ChangesToWatch = 6;
+// About a second of a run at the paces the pointer sets below.
+constexpr int PaceChangesToWatch = 30;
+// Two looks may each come a little late; no more than this share of the pace gets lost.
+constexpr double QuickestPaceShare = 0.8;
 // Looks at a beat at the slowest pointer pace land a frame or two apart. Nine or more steps
 // forward between two looks could as well be steps back.
 constexpr int MostStepsBetweenLooks = FrameCount / 2 - 1;
@@ -27,23 +31,37 @@ constexpr std::array PointerSteps{
     PointerStep{{500, 491}, 1},  // down
 };
 
-// +1: every change a small step forward; -1: every change a small step back.
-bool runsIn(int direction, const QList<int>& frames) {
-    if (frames.size() <= ChangesToWatch)
+// Steps from one frame to the next in the given direction: +1 forward, -1 back.
+int stepsIn(int direction, int from, int to) {
+    return direction > 0 ? stepsForward(from, to) : stepsForward(to, from);
+}
+
+// True if every change is a small step in the direction.
+bool runsIn(int direction, const QList<Sighting>& seen) {
+    if (seen.size() <= ChangesToWatch)
         return false;
-    for (qsizetype i = 1; i < frames.size(); ++i) {
-        const int steps = direction > 0 ? stepsForward(frames[i - 1], frames[i])
-                                        : stepsForward(frames[i], frames[i - 1]);
+    for (qsizetype i = 1; i < seen.size(); ++i) {
+        const int steps = stepsIn(direction, seen[i - 1].frame, seen[i].frame);
         if (steps < 1 || steps > MostStepsBetweenLooks)
             return false;
     }
     return true;
 }
 
-QByteArray seenFrames(const QList<int>& frames) {
+// The time a frame stays on show in a run, from the first change seen to the last; the
+// steps between looks count the frames that came and went unseen.
+double millisecondsPerFrame(int direction, const QList<Sighting>& seen) {
+    int frames = 0;
+    for (qsizetype i = 2; i < seen.size(); ++i)
+        frames += stepsIn(direction, seen[i - 1].frame, seen[i].frame);
+    const std::chrono::duration<double, std::milli> span = seen.last().at - seen[1].at;
+    return span.count() / frames;
+}
+
+QByteArray seenFrames(const QList<Sighting>& seen) {
     QByteArray text("frames seen:");
-    for (const int frame : frames)
-        text += ' ' + QByteArray::number(frame);
+    for (const Sighting& sighting : seen)
+        text += ' ' + QByteArray::number(sighting.frame);
     return text;
 }
 
@@ -120,11 +138,38 @@ private slots:
         QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
 
         QVERIFY(session_.typeKey(runKey));
-        const QList<int> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
+        const QList<Sighting> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
         QVERIFY2(runsIn(direction, seen), seenFrames(seen).constData());
 
         QVERIFY(session_.typeKey(stopKey));
         QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
+    }
+
+    void runKeepsThePaceThePointerSets_data() {
+        QTest::addColumn<QPoint>("spot");
+        QTest::addColumn<double>("paceMs");
+        QTest::newRow("bottom-right corner") << SlowestPacePoint << 25.5;
+        QTest::newRow("middle of the right edge") << QPoint(701, 246) << 12.75;
+    }
+
+    void runKeepsThePaceThePointerSets() {
+        QFETCH(QPoint, spot);
+        QFETCH(double, paceMs);
+        QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
+
+        QVERIFY(session_.movePointer(spot));
+        QVERIFY(session_.typeKey(QStringLiteral("plus")));
+        const QList<Sighting> seen = watch().watchChanges(PaceChangesToWatch, PassTimeout);
+        QVERIFY2(runsIn(1, seen), seenFrames(seen).constData());
+        // A busy machine only ever slows the beat down, so only a beat that is clearly too
+        // quick fails.
+        const double measured = millisecondsPerFrame(1, seen);
+        QVERIFY2(measured >= QuickestPaceShare * paceMs,
+                 qPrintable(QStringLiteral("%1 ms a frame").arg(measured)));
+
+        QVERIFY(session_.typeKey(QStringLiteral("period")));
+        QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
+        QVERIFY(session_.movePointer(SlowestPacePoint));
     }
 
     void pointerModeStepsAndRestoresTheMotion_data() {
@@ -142,7 +187,7 @@ private slots:
         QVERIFY2(from, qPrintable(watch().describe()));
         if (direction != 0) {
             QVERIFY(session_.typeKey(runKey));
-            const QList<int> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
+            const QList<Sighting> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
             QVERIFY2(runsIn(direction, seen), seenFrames(seen).constData());
         }
 
@@ -165,7 +210,7 @@ private slots:
 
         QVERIFY(session_.click());
         if (direction != 0) {
-            const QList<int> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
+            const QList<Sighting> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
             QVERIFY2(runsIn(direction, seen), seenFrames(seen).constData());
             QVERIFY(session_.typeKey(QStringLiteral("period")));
             const std::optional<int> stop = watch().waitForSteadyFrame(PassTimeout);

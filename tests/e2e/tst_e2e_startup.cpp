@@ -23,7 +23,8 @@ QString quotedValue(const QString& xpropLine) {
 
 // A number that xwininfo prints after a label, or -1 if it prints none.
 int xwininfoNumber(const QString& report, const QString& label) {
-    const QRegularExpression line(QRegularExpression::escape(label) + QStringLiteral(":\\s*(\\d+)"));
+    const QRegularExpression line(QRegularExpression::escape(label) +
+                                  QStringLiteral(":\\s*(\\d+)"));
     const QRegularExpressionMatch match = line.match(report);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
@@ -66,8 +67,9 @@ private slots:
         QCOMPARE(xwininfoNumber(*info, QStringLiteral("Height")), ClientSize.height());
 
         // A window manager would honour the size hints: the least and the largest size agree.
-        const std::optional<QString> hints = session_.runTool(
-            QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_NORMAL_HINTS")});
+        const std::optional<QString> hints =
+            session_.runTool(QStringLiteral("xprop"),
+                             {QStringLiteral("-id"), id, QStringLiteral("WM_NORMAL_HINTS")});
         QVERIFY(hints);
         QVERIFY2(hints->contains(QStringLiteral("minimum size: 704 by 493")), qPrintable(*hints));
         QVERIFY2(hints->contains(QStringLiteral("maximum size: 704 by 493")), qPrintable(*hints));
@@ -92,8 +94,9 @@ private slots:
         QVERIFY2(watch.waitForFrame(3, PassTimeout), qPrintable(watch.describe()));
         const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - frame2Seen);
-        QVERIFY2(gap >= StartUpPaceAtLeast,
-                 qPrintable(QStringLiteral("frame 3 followed frame 2 after %1 ms").arg(gap.count())));
+        QVERIFY2(
+            gap >= StartUpPaceAtLeast,
+            qPrintable(QStringLiteral("frame 3 followed frame 2 after %1 ms").arg(gap.count())));
 
         // The start-up run was set going by no key, so "." steps one frame on and stops.
         // The pointer makes the following passes quick, so the stop shows at once.

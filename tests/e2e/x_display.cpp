@@ -65,8 +65,12 @@ QImage XDisplay::grab(xcb_window_t window, const QRect& rect) const {
     if (!reply || reply->depth != PictureDepth ||
         xcb_get_image_data_length(reply.get()) != rowBytes * rect.height())
         return {};
-    // On such a server a TrueColor pixel word is Format_RGB32's memory layout.
-    const QImage view(xcb_get_image_data(reply.get()), rect.width(), rect.height(), rowBytes,
+    // On such a server a TrueColor pixel word is Format_RGB32's memory layout, but for the
+    // unused byte, which the server leaves at 0 and Format_RGB32 wants at 0xff.
+    auto* pixels = reinterpret_cast<quint32*>(xcb_get_image_data(reply.get()));
+    for (qsizetype i = 0; i < qsizetype{rect.width()} * rect.height(); ++i)
+        pixels[i] |= 0xff000000U;
+    const QImage view(reinterpret_cast<const uchar*>(pixels), rect.width(), rect.height(), rowBytes,
                       QImage::Format_RGB32);
     return view.copy();
 }
@@ -79,9 +83,8 @@ bool XDisplay::requestClose(xcb_window_t window) const {
     message.type = atom("WM_PROTOCOLS");
     message.data.data32[0] = atom("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    const auto cookie =
-        xcb_send_event_checked(connection_, false, window, XCB_EVENT_MASK_NO_EVENT,
-                               reinterpret_cast<const char*>(&message));
+    const auto cookie = xcb_send_event_checked(connection_, false, window, XCB_EVENT_MASK_NO_EVENT,
+                                               reinterpret_cast<const char*>(&message));
     xcb_generic_error_t* failure = xcb_request_check(connection_, cookie);
     const bool sent = failure == nullptr;
     std::free(failure);
