@@ -1,18 +1,14 @@
-#include "flyer_session.h"
+#include "fresh_flyer_test.h"
 
 #include <QTest>
 
 enum class Ending { EscapeKey, DoubleClick, CloseRequest };
 Q_DECLARE_METATYPE(Ending)
 
-class EndingTest : public QObject {
+class EndingTest : public FreshFlyerTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(session_.prepare(), qPrintable(session_.error())); }
-    void init() { QVERIFY2(session_.launch(), qPrintable(session_.error())); }
-    void cleanup() { session_.kill(); }
-
     void endsWithStatusZero_data() {
         QTest::addColumn<Ending>("ending");
         QTest::newRow("Escape") << Ending::EscapeKey;
@@ -38,9 +34,6 @@ private slots:
         QCOMPARE(session_.exitStatus(), QProcess::NormalExit);
         QCOMPARE(session_.exitCode(), 0);
     }
-
-private:
-    FlyerSession session_;
 };
 
 QTEST_GUILESS_MAIN(EndingTest)

@@ -1,4 +1,4 @@
-#include "flyer_session.h"
+#include "fresh_flyer_test.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -31,14 +31,10 @@ int xwininfoNumber(const QString& report, const QString& label) {
 
 } // namespace
 
-class StartUpTest : public QObject {
+class StartUpTest : public FreshFlyerTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(session_.prepare(), qPrintable(session_.error())); }
-    void init() { QVERIFY2(session_.launch(), qPrintable(session_.error())); }
-    void cleanup() { session_.kill(); }
-
     void titleCarriesTheCaption_data() {
         QTest::addColumn<QString>("property");
         QTest::newRow("ICCCM name") << QStringLiteral("WM_NAME");
@@ -106,9 +102,6 @@ private slots:
         QVERIFY2(watch.waitForFrame(4, PassTimeout), qPrintable(watch.describe()));
         QVERIFY2(watch.staysOn(4), qPrintable(watch.describe()));
     }
-
-private:
-    FlyerSession session_;
 };
 
 QTEST_GUILESS_MAIN(StartUpTest)
