@@ -1,3 +1,4 @@
+#include "beat_runs.h"
 #include "flyer_session.h"
 
 #include <QTest>
@@ -12,9 +13,6 @@ constexpr int ChangesToWatch = 6;
 constexpr int PaceChangesToWatch = 30;
 // Two looks may each come a little late; no more than this share of the pace gets lost.
 constexpr double QuickestPaceShare = 0.8;
-// Looks at a beat at the slowest pointer pace land a frame or two apart. Nine or more steps
-// forward between two looks could as well be steps back.
-constexpr int MostStepsBetweenLooks = FrameCount / 2 - 1;
 
 // In pointer mode each move steps one frame: back when the pointer goes up, else forward.
 // The first move of the mode goes to the picture's lowest row, which no earlier move was
@@ -30,40 +28,6 @@ constexpr std::array PointerSteps{
     PointerStep{{500, 100}, 1},  // level
     PointerStep{{500, 491}, 1},  // down
 };
-
-// Steps from one frame to the next in the given direction: +1 forward, -1 back.
-int stepsIn(int direction, int from, int to) {
-    return direction > 0 ? stepsForward(from, to) : stepsForward(to, from);
-}
-
-// True if every change is a small step in the direction.
-bool runsIn(int direction, const QList<Sighting>& seen) {
-    if (seen.size() <= ChangesToWatch)
-        return false;
-    for (qsizetype i = 1; i < seen.size(); ++i) {
-        const int steps = stepsIn(direction, seen[i - 1].frame, seen[i].frame);
-        if (steps < 1 || steps > MostStepsBetweenLooks)
-            return false;
-    }
-    return true;
-}
-
-// The time a frame stays on show in a run, from the first change seen to the last; the
-// steps between looks count the frames that came and went unseen.
-double millisecondsPerFrame(int direction, const QList<Sighting>& seen) {
-    int frames = 0;
-    for (qsizetype i = 2; i < seen.size(); ++i)
-        frames += stepsIn(direction, seen[i - 1].frame, seen[i].frame);
-    const std::chrono::duration<double, std::milli> span = seen.last().at - seen[1].at;
-    return span.count() / frames;
-}
-
-QByteArray seenFrames(const QList<Sighting>& seen) {
-    QByteArray text("frames seen:");
-    for (const Sighting& sighting : seen)
-        text += ' ' + QByteArray::number(sighting.frame);
-    return text;
-}
 
 } // namespace
 
@@ -139,7 +103,7 @@ private slots:
 
         QVERIFY(session_.typeKey(runKey));
         const QList<Sighting> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
-        QVERIFY2(runsIn(direction, seen), seenFrames(seen).constData());
+        QVERIFY2(runsIn(direction, seen, ChangesToWatch), listFrames(seen).constData());
 
         QVERIFY(session_.typeKey(stopKey));
         QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
@@ -160,10 +124,10 @@ private slots:
         QVERIFY(session_.movePointer(spot));
         QVERIFY(session_.typeKey(QStringLiteral("plus")));
         const QList<Sighting> seen = watch().watchChanges(PaceChangesToWatch, PassTimeout);
-        QVERIFY2(runsIn(1, seen), seenFrames(seen).constData());
+        QVERIFY2(runsIn(1, seen, PaceChangesToWatch), listFrames(seen).constData());
         // A busy machine only ever slows the beat down, so only a beat that is clearly too
         // quick fails.
-        const double measured = millisecondsPerFrame(1, seen);
+        const double measured = millisecondsPerFrame(seen);
         QVERIFY2(measured >= QuickestPaceShare * paceMs,
                  qPrintable(QStringLiteral("%1 ms a frame").arg(measured)));
 
@@ -188,7 +152,7 @@ private slots:
         if (direction != 0) {
             QVERIFY(session_.typeKey(runKey));
             const QList<Sighting> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
-            QVERIFY2(runsIn(direction, seen), seenFrames(seen).constData());
+            QVERIFY2(runsIn(direction, seen, ChangesToWatch), listFrames(seen).constData());
         }
 
         QVERIFY(session_.click());
@@ -211,7 +175,7 @@ private slots:
         QVERIFY(session_.click());
         if (direction != 0) {
             const QList<Sighting> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
-            QVERIFY2(runsIn(direction, seen), seenFrames(seen).constData());
+            QVERIFY2(runsIn(direction, seen, ChangesToWatch), listFrames(seen).constData());
             QVERIFY(session_.typeKey(QStringLiteral("period")));
             const std::optional<int> stop = watch().waitForSteadyFrame(PassTimeout);
             QVERIFY2(stop, qPrintable(watch().describe()));
