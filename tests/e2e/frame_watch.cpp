@@ -31,10 +31,10 @@ bool FrameWatch::waitForFrame(int frame, std::chrono::milliseconds timeout) cons
     return pollFor([this, frame] { return frameOnShow() == frame; }, timeout);
 }
 
-bool FrameWatch::staysOn(int frame, std::chrono::milliseconds span) const {
+bool FrameWatch::staysOn(int frame) const {
     // A stopped beat is still drawn on every pass, always with the same pixels, so even a
     // look that catches no clean frame means the beat has moved.
-    const auto end = Clock::now() + span;
+    const auto end = Clock::now() + SteadySpan;
     do {
         if (frameOnShow() != frame)
             return false;

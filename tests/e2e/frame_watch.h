@@ -34,8 +34,8 @@ public:
 
     std::optional<int> waitForAnyFrame(std::chrono::milliseconds timeout) const;
     bool waitForFrame(int frame, std::chrono::milliseconds timeout) const;
-    // True if every look over the span shows this frame: the beat stands still on it.
-    bool staysOn(int frame, std::chrono::milliseconds span = SteadySpan) const;
+    // True if every look over the steady span shows this frame: the beat stands still on it.
+    bool staysOn(int frame) const;
     // The frame the beat comes to stand still on, if it does within the timeout.
     std::optional<int> waitForSteadyFrame(std::chrono::milliseconds timeout) const;
     // The frames the beat shows one after another, starting with the one on show, until it
