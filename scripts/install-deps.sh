@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
-    qt6-base-dev libjpeg62-turbo-dev
+    qt6-base-dev libjpeg62-turbo-dev libxcb1-dev
     xvfb xdotool x11-utils imagemagick desktop-file-utils
 )
 

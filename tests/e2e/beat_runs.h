@@ -1,0 +1,16 @@
+#pragma once
+
+#include "frame_watch.h"
+
+#include <QByteArray>
+#include <QList>
+
+// True if the beat changed at least `changes` times, every time by a small step in the
+// direction: +1 forward, -1 back.
+bool runsIn(int direction, const QList<Sighting>& seen, int changes);
+
+// The time a frame stays on show in a forward run, from the first change seen to the last.
+double millisecondsPerFrame(const QList<Sighting>& seen);
+
+// The frames seen, for a failure message.
+QByteArray listFrames(const QList<Sighting>& seen);

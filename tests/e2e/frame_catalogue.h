@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+inline constexpr int FrameCount = 18;
+
+// The frame `steps` frames after `frame` around the closed beat; negative steps go back.
+int frameAfter(int frame, int steps);
+// How many steps forward lead from one frame to the other, 0 to 17.
+int stepsForward(int from, int to);
+
+// How closely a picture resembles its two nearest frames, as mean absolute differences
+// per colour channel (0 to 255).
+struct FrameLikeness {
+    int closest = -1;
+    double difference = 0;
+    double runnerUpDifference = 0;
+};
+
+// The eighteen frames decoded as the program decodes them, and the judgement of which one
+// a picture shows.
+class FrameCatalogue {
+public:
+    // Reads image01.jpg to image18.jpg from dir; on failure error() says why.
+    bool load(const QString& dir);
+
+    FrameLikeness likeness(const QImage& picture) const;
+    // The frame the picture shows, if it shows exactly one: a torn, shifted or foreign
+    // picture shows none.
+    std::optional<int> identify(const QImage& picture) const;
+
+    const QString& error() const { return error_; }
+
+private:
+    const QImage& frame(int index) const { return frames_.at(static_cast<std::size_t>(index)); }
+
+    std::array<QImage, FrameCount> frames_;
+    QString error_;
+};

@@ -1,0 +1,196 @@
+#include "beat_runs.h"
+#include "flyer_session.h"
+
+#include <QTest>
+
+#include <array>
+
+namespace {
+
+// Enough changes to tell a run from a stray step.
+constexpr int ChangesToWatch = 6;
+// About a second of a run at the paces the pointer sets below.
+constexpr int PaceChangesToWatch = 30;
+// Two looks may each come a little late; no more than this share of the pace gets lost.
+constexpr double QuickestPaceShare = 0.8;
+
+// In pointer mode each move steps one frame: back when the pointer goes up, else forward.
+// The first move of the mode goes to the picture's lowest row, which no earlier move was
+// below, so it always counts as forward.
+constexpr QPoint FirstPointerModeSpot{350, 491};
+struct PointerStep {
+    QPoint to;
+    int steps;
+};
+constexpr std::array PointerSteps{
+    PointerStep{{350, 250}, -1}, // up
+    PointerStep{{350, 100}, -1}, // up again
+    PointerStep{{500, 100}, 1},  // level
+    PointerStep{{500, 491}, 1},  // down
+};
+
+} // namespace
+
+// One program serves all the cases: each starts and ends with the beat stopped and the
+// pointer at the slowest pace, so no case waits out another start-up pass.
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(session_.prepare(), qPrintable(session_.error())); }
+
+    void init() {
+        if (session_.isRunning())
+            return;
+        QVERIFY2(session_.launch(), qPrintable(session_.error()));
+        // The set-up overwrites what the viewer asks for meanwhile: frame 1 follows it.
+        QVERIFY2(watch().waitForFrame(1, PassTimeout), qPrintable(watch().describe()));
+        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY(session_.typeKey(QStringLiteral("period")));
+        QVERIFY2(watch().waitForFrame(2, PassTimeout), qPrintable(watch().describe()));
+    }
+
+    void cleanup() {
+        // A failed case may leave the beat anywhere; the next one starts afresh.
+        if (QTest::currentTestFailed())
+            session_.kill();
+    }
+
+    void stepKeyMovesOneFrameAndStops_data() {
+        QTest::addColumn<QString>("keysym");
+        QTest::addColumn<int>("steps");
+        QTest::newRow(".") << QStringLiteral("period") << 1;
+        QTest::newRow("*") << QStringLiteral("asterisk") << 1;
+        QTest::newRow("space") << QStringLiteral("space") << 1;
+        QTest::newRow("keypad *") << QStringLiteral("KP_Multiply") << 1;
+        QTest::newRow("/") << QStringLiteral("slash") << -1;
+        QTest::newRow("keypad /") << QStringLiteral("KP_Divide") << -1;
+        QTest::newRow("other character") << QStringLiteral("a") << 0;
+        QTest::newRow("tab") << QStringLiteral("Tab") << 0;
+    }
+
+    void stepKeyMovesOneFrameAndStops() {
+        QFETCH(QString, keysym);
+        QFETCH(int, steps);
+        const std::optional<int> from = watch().waitForSteadyFrame(PassTimeout);
+        QVERIFY2(from, qPrintable(watch().describe()));
+
+        QVERIFY(session_.typeKey(keysym));
+        const int to = frameAfter(*from, steps);
+        QVERIFY2(watch().waitForFrame(to, PassTimeout), qPrintable(watch().describe()));
+        QVERIFY2(watch().staysOn(to), qPrintable(watch().describe()));
+    }
+
+    void runKeyRunsUntilAStopKey_data() {
+        QTest::addColumn<QString>("runKey");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("stopKey");
+        QTest::newRow("+ then .") << QStringLiteral("plus") << 1 << QStringLiteral("period");
+        QTest::newRow(", then space") << QStringLiteral("comma") << 1 << QStringLiteral("space");
+        QTest::newRow("keypad + then *")
+            << QStringLiteral("KP_Add") << 1 << QStringLiteral("asterisk");
+        QTest::newRow("+ then /") << QStringLiteral("plus") << 1 << QStringLiteral("slash");
+        QTest::newRow("- then /") << QStringLiteral("minus") << -1 << QStringLiteral("slash");
+        QTest::newRow("keypad - then .")
+            << QStringLiteral("KP_Subtract") << -1 << QStringLiteral("period");
+    }
+
+    void runKeyRunsUntilAStopKey() {
+        QFETCH(QString, runKey);
+        QFETCH(int, direction);
+        QFETCH(QString, stopKey);
+        QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
+
+        QVERIFY(session_.typeKey(runKey));
+        const QList<Sighting> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
+        QVERIFY2(runsIn(direction, seen, ChangesToWatch), listFrames(seen).constData());
+
+        QVERIFY(session_.typeKey(stopKey));
+        QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
+    }
+
+    void runKeepsThePaceThePointerSets_data() {
+        QTest::addColumn<QPoint>("spot");
+        QTest::addColumn<double>("paceMs");
+        QTest::newRow("bottom-right corner") << SlowestPacePoint << 25.5;
+        QTest::newRow("middle of the right edge") << QPoint(701, 246) << 12.75;
+    }
+
+    void runKeepsThePaceThePointerSets() {
+        QFETCH(QPoint, spot);
+        QFETCH(double, paceMs);
+        QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
+
+        QVERIFY(session_.movePointer(spot));
+        QVERIFY(session_.typeKey(QStringLiteral("plus")));
+        const QList<Sighting> seen = watch().watchChanges(PaceChangesToWatch, PassTimeout);
+        QVERIFY2(runsIn(1, seen, PaceChangesToWatch), listFrames(seen).constData());
+        // A busy machine only ever slows the beat down, so only a beat that is clearly too
+        // quick fails.
+        const double measured = millisecondsPerFrame(seen);
+        QVERIFY2(measured >= QuickestPaceShare * paceMs,
+                 qPrintable(QStringLiteral("%1 ms a frame").arg(measured)));
+
+        QVERIFY(session_.typeKey(QStringLiteral("period")));
+        QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
+        QVERIFY(session_.movePointer(SlowestPacePoint));
+    }
+
+    void pointerModeStepsAndRestoresTheMotion_data() {
+        QTest::addColumn<QString>("runKey");
+        QTest::addColumn<int>("direction");
+        QTest::newRow("from a stopped beat") << QString() << 0;
+        QTest::newRow("from a forward run") << QStringLiteral("plus") << 1;
+        QTest::newRow("from a backward run") << QStringLiteral("minus") << -1;
+    }
+
+    void pointerModeStepsAndRestoresTheMotion() {
+        QFETCH(QString, runKey);
+        QFETCH(int, direction);
+        const std::optional<int> from = watch().waitForSteadyFrame(PassTimeout);
+        QVERIFY2(from, qPrintable(watch().describe()));
+        if (direction != 0) {
+            QVERIFY(session_.typeKey(runKey));
+            const QList<Sighting> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
+            QVERIFY2(runsIn(direction, seen, ChangesToWatch), listFrames(seen).constData());
+        }
+
+        QVERIFY(session_.click());
+        // The first move stops a beat that a run key set going, and steps a stopped one.
+        QVERIFY(session_.movePointer(FirstPointerModeSpot));
+        if (direction == 0)
+            QVERIFY2(watch().waitForFrame(frameAfter(*from, 1), PassTimeout),
+                     qPrintable(watch().describe()));
+        const std::optional<int> stoppedOn = watch().waitForSteadyFrame(PassTimeout);
+        QVERIFY2(stoppedOn, qPrintable(watch().describe()));
+
+        int frame = *stoppedOn;
+        for (const PointerStep& step : PointerSteps) {
+            QVERIFY(session_.movePointer(step.to));
+            frame = frameAfter(frame, step.steps);
+            QVERIFY2(watch().waitForFrame(frame, PassTimeout), qPrintable(watch().describe()));
+            QVERIFY2(watch().staysOn(frame), qPrintable(watch().describe()));
+        }
+
+        QVERIFY(session_.click());
+        if (direction != 0) {
+            const QList<Sighting> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
+            QVERIFY2(runsIn(direction, seen, ChangesToWatch), listFrames(seen).constData());
+            QVERIFY(session_.typeKey(QStringLiteral("period")));
+            const std::optional<int> stop = watch().waitForSteadyFrame(PassTimeout);
+            QVERIFY2(stop, qPrintable(watch().describe()));
+            frame = *stop;
+        }
+        // Out of pointer mode a move only sets the pace again.
+        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(watch().staysOn(frame), qPrintable(watch().describe()));
+    }
+
+private:
+    FrameWatch watch() const { return session_.watch(); }
+
+    FlyerSession session_;
+};
+
+QTEST_GUILESS_MAIN(ControlsTest)
+#include "tst_e2e_controls.moc"

@@ -1,0 +1,40 @@
+#include "fresh_flyer_test.h"
+
+#include <QTest>
+
+enum class Ending { EscapeKey, DoubleClick, CloseRequest };
+Q_DECLARE_METATYPE(Ending)
+
+class EndingTest : public FreshFlyerTest {
+    Q_OBJECT
+
+private slots:
+    void endsWithStatusZero_data() {
+        QTest::addColumn<Ending>("ending");
+        QTest::newRow("Escape") << Ending::EscapeKey;
+        QTest::newRow("double-click on the picture") << Ending::DoubleClick;
+        QTest::newRow("close request from a window manager") << Ending::CloseRequest;
+    }
+
+    void endsWithStatusZero() {
+        QFETCH(Ending, ending);
+        switch (ending) {
+        case Ending::EscapeKey:
+            QVERIFY(session_.typeKey(QStringLiteral("Escape")));
+            break;
+        case Ending::DoubleClick:
+            QVERIFY(session_.movePointer(PictureRect.center()));
+            QVERIFY(session_.doubleClick());
+            break;
+        case Ending::CloseRequest:
+            QVERIFY(session_.requestClose());
+            break;
+        }
+        QVERIFY2(session_.waitForEnd(PassTimeout), "the program is still running");
+        QCOMPARE(session_.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(session_.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(EndingTest)
+#include "tst_e2e_ending.moc"
