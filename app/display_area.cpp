@@ -77,15 +77,17 @@ void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void DisplayArea::mousePressEvent(QMouseEvent* event) {
+    // The border is no part of the picture: a press there is no click, as a move there is
+    // no move.
     if (event->button() == ClickButton)
-        clickPressed_ = true;
+        clickPressed_ = contentsRect().contains(event->position().toPoint());
 }
 
 void DisplayArea::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != ClickButton)
         return;
-    // Like a push button: a press that is released away from the area is no click.
-    const bool click = clickPressed_ && rect().contains(event->position().toPoint());
+    // Like a push button: a press that is released away from the picture is no click.
+    const bool click = clickPressed_ && contentsRect().contains(event->position().toPoint());
     clickPressed_ = false;
     if (click)
         handlers_.OnClick();
@@ -93,7 +95,7 @@ void DisplayArea::mouseReleaseEvent(QMouseEvent* event) {
 
 void DisplayArea::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends this in place of the second press; the first press's click came before it.
-    if (event->button() == ClickButton)
+    if (event->button() == ClickButton && contentsRect().contains(event->position().toPoint()))
         handlers_.OnDoubleClick();
 }
 

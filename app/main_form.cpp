@@ -29,7 +29,9 @@ const QString MainForm::Caption = QStringLiteral(
 
 MainForm::MainForm(PictureHolders holders, Platform platform)
     : platform_(std::move(platform)), holders_(std::move(holders)),
-      Picture1(new DisplayArea(*this, this)) {
+      Picture1(new DisplayArea(*this, this)),
+      // A window destroyed by another client is gone as surely as a closed one.
+      windowLoss_(*this, [this] { endProgram(0); }) {
     setWindowTitle(Caption);
     setWindowIcon(programIcon());
     setFixedSize(ClientSize);

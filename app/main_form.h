@@ -5,6 +5,7 @@
 #include "motion_state.h"
 #include "picture_holders.h"
 #include "platform.h"
+#include "window_loss_filter.h"
 
 #include <QWidget>
 
@@ -51,6 +52,7 @@ private:
     std::array<const QImage*, FrameCount> Frames{};
     MotionState motion_;
     DisplayArea* Picture1;
+    WindowLossFilter windowLoss_;
     bool started_ = false;
     bool ended_ = false;
 };

@@ -8,21 +8,22 @@
 #include <ctime>
 #include <sys/prctl.h>
 
-void sleepCountingSteps(std::int64_t steps) {
-    if (steps <= 0)
+void PassPacer::pause(std::int64_t steps) {
+    const Clock::time_point now = Clock::now();
+    const Clock::time_point start = previousEnd_ == Clock::time_point{} ? now : previousEnd_;
+    const Clock::time_point deadline = start + steps * CountingStepLength;
+    if (steps <= 0 || deadline <= now) {
+        previousEnd_ = now;
         return;
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    const auto wait = std::chrono::nanoseconds(steps * CountingStepLength.count());
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
-    deadline.tv_sec += static_cast<time_t>(seconds.count());
-    deadline.tv_nsec += static_cast<long>((wait - seconds).count());
-    if (deadline.tv_nsec >= 1'000'000'000) {
-        deadline.tv_nsec -= 1'000'000'000;
-        ++deadline.tv_sec;
     }
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    // steady_clock is CLOCK_MONOTONIC, which clock_nanosleep can wait for absolutely.
+    const auto sinceBoot =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch());
+    const timespec until{static_cast<time_t>(sinceBoot.count() / 1'000'000'000),
+                         static_cast<long>(sinceBoot.count() % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
+    previousEnd_ = deadline;
 }
 
 void minimiseTimerSlack() {
@@ -31,7 +32,7 @@ void minimiseTimerSlack() {
 
 Platform realPlatform() {
     return {
-        .pause = sleepCountingSteps,
+        .pause = [pacer = PassPacer{}](std::int64_t steps) mutable { pacer.pause(steps); },
         .pumpEvents = [] { QCoreApplication::processEvents(); },
         // The frame loop never returns to the application's event loop, so the program
         // cannot leave through it: it exits from inside the handler that ends it.

@@ -10,9 +10,19 @@
 // screen over most of the picture.
 inline constexpr std::chrono::nanoseconds CountingStepLength{3000};
 
-// Sleeps until one absolute deadline, start + steps × CountingStepLength, so that long and
-// short pauses keep their ratios; no wait at all for zero steps.
-void sleepCountingSteps(std::int64_t steps);
+// The pause of the frame loop. Each pause ends steps × CountingStepLength after the previous
+// one ended, so the time a pass spends drawing and handling events comes out of its pause
+// instead of adding to it, and the passes keep the ratios of their counts. It sleeps until that
+// one absolute deadline; a deadline already past, or zero steps, waits not at all.
+class PassPacer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void pause(std::int64_t steps);
+
+private:
+    Clock::time_point previousEnd_{};
+};
 
 // Lets short sleeps end on time instead of up to 50 µs late, the kernel's default slack.
 void minimiseTimerSlack();

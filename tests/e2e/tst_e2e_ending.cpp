@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-enum class Ending { EscapeKey, DoubleClick, CloseRequest };
+enum class Ending { EscapeKey, DoubleClick, CloseRequest, WindowDestroyed };
 Q_DECLARE_METATYPE(Ending)
 
 class EndingTest : public FreshFlyerTest {
@@ -14,6 +14,7 @@ private slots:
         QTest::newRow("Escape") << Ending::EscapeKey;
         QTest::newRow("double-click on the picture") << Ending::DoubleClick;
         QTest::newRow("close request from a window manager") << Ending::CloseRequest;
+        QTest::newRow("window destroyed by another client") << Ending::WindowDestroyed;
     }
 
     void endsWithStatusZero() {
@@ -28,6 +29,11 @@ private slots:
             break;
         case Ending::CloseRequest:
             QVERIFY(session_.requestClose());
+            break;
+        case Ending::WindowDestroyed:
+            QVERIFY(
+                session_.runTool(QStringLiteral("xdotool"), {QStringLiteral("windowclose"),
+                                                             QString::number(session_.window())}));
             break;
         }
         QVERIFY2(session_.waitForEnd(PassTimeout), "the program is still running");

@@ -82,13 +82,14 @@ void LoopDriver::onPause(qint64 steps) {
 void LoopDriver::post(QWidget& target, const QString& events) {
     const QPointF centre = QRectF(target.rect()).center();
     for (const QString& token : events.split(' ', Qt::SkipEmptyParts)) {
-        if (token == "click" || token == "dclick") {
-            postMouse(target, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
-            postMouse(target, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
-            if (token == "dclick") {
-                postMouse(target, QEvent::MouseButtonDblClick, centre, Qt::LeftButton,
-                          Qt::LeftButton);
-                postMouse(target, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+        const QString name = token.section(':', 0, 0);
+        if (name == "click" || name == "dclick") {
+            const QPointF at = token.contains(':') ? pointOf(token) : centre;
+            postMouse(target, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+            postMouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            if (name == "dclick") {
+                postMouse(target, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+                postMouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
             }
         } else if (token.startsWith("move:") || token.startsWith("drag:")) {
             const Qt::MouseButtons held = token.startsWith("drag:") ? Qt::LeftButton : Qt::NoButton;

@@ -131,6 +131,8 @@ void MainFormTest::inputBetweenPasses_data() {
         << Script{{0, "click"}, {3, "click"}} << Frames{1, 2, 3, 3, 3, 3};
     QTest::newRow("moves over the border raise nothing")
         << Script{{2, "click"}, {3, "move:1,100 move:702,50 move:300,1"}} << Frames{1, 2, 3, 4, 5};
+    QTest::newRow("a click on the border is no click")
+        << Script{{2, "click:1,200 click:300,1"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 5};
     QTest::newRow("moves within one pump: the last decides")
         << Script{{2, "click"}, {3, "move:50,300 move:50,200"}} << Frames{1, 2, 3, 2, 2};
 }
@@ -183,6 +185,8 @@ void MainFormTest::ending_data() {
     QTest::newRow("window closed") << Script{{3, "close"}} << Frames{1, 2, 3} << 0;
     QTest::newRow("Escape during the set-up") << Script{{0, "esc"}} << Frames{} << 0;
     QTest::newRow("double-click during the set-up") << Script{{0, "dclick"}} << Frames{} << 1;
+    QTest::newRow("Escape after a double-click on the border")
+        << Script{{3, "dclick:702,100"}, {4, "esc"}} << Frames{1, 2, 3, 4} << 0;
 }
 
 void MainFormTest::ending() {

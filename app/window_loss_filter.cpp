@@ -1,0 +1,28 @@
+#include "window_loss_filter.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+WindowLossFilter::WindowLossFilter(const QWidget& window, std::function<void()> onLoss)
+    : window_(window), onLoss_(std::move(onLoss)) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+WindowLossFilter::~WindowLossFilter() {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool WindowLossFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    constexpr int SentByClient = 0x80;
+    if ((event->response_type & ~SentByClient) != XCB_DESTROY_NOTIFY)
+        return false;
+    const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+    if (destroyed->window == window_.internalWinId())
+        onLoss_();
+    return false;
+}
