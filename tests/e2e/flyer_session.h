@@ -52,6 +52,12 @@ public:
     bool doubleClick() const;
     bool requestClose() const { return display_.requestClose(window_); }
 
+    // Takes the X server away under the running program, as a lost connection would.
+    void stopServer() { server_.stop(); }
+    qint64 processId() const { return program_.processId(); }
+    // What the program has written to its standard output and error so far.
+    QString output() { return QString::fromLocal8Bit(program_.readAll()); }
+
     bool waitForEnd(std::chrono::milliseconds timeout);
     QProcess::ExitStatus exitStatus() const { return program_.exitStatus(); }
     int exitCode() const { return program_.exitCode(); }

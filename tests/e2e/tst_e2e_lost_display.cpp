@@ -1,0 +1,23 @@
+#include "fresh_flyer_test.h"
+
+#include <QTest>
+
+// Its own test program, since it takes the X server away from every case after it.
+class LostDisplayTest : public FreshFlyerTest {
+    Q_OBJECT
+
+private slots:
+    void endsWithAMessageWhenTheXServerGoes() {
+        QVERIFY(session_.movePointer(SlowestPacePoint));
+        session_.stopServer();
+        QVERIFY2(session_.waitForEnd(PassTimeout), "the program outlived its display");
+        QCOMPARE(session_.exitStatus(), QProcess::NormalExit);
+        QCOMPARE_NE(session_.exitCode(), 0);
+        const QString output = session_.output();
+        QVERIFY2(output.contains(QStringLiteral("quorvanel-flyer: The X11 connection broke")),
+                 qPrintable(output));
+    }
+};
+
+QTEST_GUILESS_MAIN(LostDisplayTest)
+#include "tst_e2e_lost_display.moc"
