@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -16,9 +17,10 @@ template <typename Reply> ReplyPtr<Reply> owned(Reply* reply) {
 } // namespace
 
 FrameCounter::FrameCounter() : connection_(xcb_connect(nullptr, nullptr)) {
-    if (xcb_connection_has_error(connection_)) {
+    if (const int error = xcb_connection_has_error(connection_)) {
         xcb_disconnect(connection_);
-        throw std::runtime_error("cannot reach the X server named by DISPLAY");
+        throw std::runtime_error("cannot reach the X server named by DISPLAY (xcb error " +
+                                 std::to_string(error) + ")");
     }
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
     if (!damage || !damage->present) {

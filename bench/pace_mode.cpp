@@ -1,4 +1,5 @@
 #include "form_modes.h"
+#include "frame_loop.h"
 #include "main_form.h"
 #include "pointer_rules.h"
 #include "pointer_targets.h"
@@ -11,14 +12,13 @@
 namespace {
 
 // One pace held for a while. The start pace needs no input; pointer mode is entered with a
-// click; every other pace is set by a pointer move in the normal mode.
+// click and a move; every other pace is set by a pointer move in the normal mode.
 struct Phase {
     std::string label;
     float count;
     double seconds;
 };
 
-constexpr float StartPace = -1;
 // Passes left out after a change of pace: the first still carries the input's handling.
 constexpr std::size_t WarmUpPasses = 2;
 constexpr std::size_t MinPasses = 3;
@@ -28,7 +28,7 @@ std::vector<Phase> phases() {
     // Three 3-s passes at the start pace, and a few seconds of pointer mode, give their CPU use
     // and their ratio in the same run; then rounds through the other paces, so that a noisy
     // moment of the machine spoils one sample of each rather than all samples of one.
-    std::vector<Phase> all{{"start", StartPace, 8.5}, {"pointer", PointerModeDelayCount, 5}};
+    std::vector<Phase> all{{"start", StartDelayCount, 8.5}, {"pointer", PointerModeDelayCount, 5}};
     for (int round = 0; round < Rounds; ++round)
         for (const float count : {0.0f, 100.0f, 2136.0f, 8516.0f, PointerModeDelayCount})
             all.push_back({std::to_string(static_cast<int>(count)), count, 0.4});
@@ -60,15 +60,11 @@ public:
 private:
     static void enter(MainForm& form, const Phase& phase) {
         DisplayArea& area = form.picture1();
-        const bool pointerMode = form.motion().MouseMode == 1;
-        if (phase.count == PointerModeDelayCount) {
-            if (!pointerMode)
-                postClick(area);
-            return;
-        }
-        if (pointerMode)
+        // Pointer mode takes its pace from the first move made in it.
+        const bool toPointerMode = phase.count == PointerModeDelayCount;
+        if (toPointerMode != (form.motion().MouseMode == 1))
             postClick(area);
-        postMove(area, pixelForCount(area, phase.count));
+        postMove(area, pixelForCount(area, toPointerMode ? 0 : phase.count));
     }
 
     void reportPhase(const std::vector<PauseRecord>& pauses, std::size_t end) {
