@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
         return runPassCostMode(argc, argv);
     if (mode == "startup")
         return runStartupMode(argc, argv);
-    std::fprintf(stderr,
-                 "usage: quorvanel-bench all --xserver-pid PID --gifs DIR [--log FILE]\n"
-                 "       quorvanel-bench pace|passes|startup   (single runs, for `all`)\n");
+    std::fprintf(stderr, "usage: quorvanel-bench all --xserver-pid PID --gifs DIR [--log FILE]\n"
+                         "       quorvanel-bench pace|passes|startup   (single runs, for `all`)\n");
     return EXIT_FAILURE;
 }

@@ -74,9 +74,9 @@ std::vector<Player> players(const std::string& gifDir) {
         words.insert(words.end(), more.begin(), more.end());
         return words;
     };
-    const std::vector<std::string> mpv{"mpv",           "--no-config",  "--really-quiet",
-                                       "--vo=x11",      "--no-audio",   "--untimed",
-                                       "--framedrop=no", "--mf-fps=1000"};
+    const std::vector<std::string> mpv{
+        "mpv",        "--no-config", "--really-quiet", "--vo=x11",
+        "--no-audio", "--untimed",   "--framedrop=no", "--mf-fps=1000"};
     const std::string frames = "mf://" QUORVANEL_FRAMES_DIR "/image*.jpg";
     // feh turns its slideshow off at 0 s; a microsecond is the least it takes.
     const std::vector<std::string> feh{"feh", "-D", "0.000001"};
@@ -93,7 +93,9 @@ std::vector<Player> players(const std::string& gifDir) {
          with({"animate", "-delay", "0"}, once),
          with({"animate", "-delay", "0", "-loop", "5"}, once),
          {}},
-        {"feh -D 0.000001", with(feh, once), with(with(feh, {"--on-last-slide", "quit"}), framePaths(5)),
+        {"feh -D 0.000001",
+         with(feh, once),
+         with(with(feh, {"--on-last-slide", "quit"}), framePaths(5)),
          {}},
         {"mpv --vo=x11 --untimed",
          with(mpv, {"--loop-file=inf", frames}),
@@ -150,8 +152,13 @@ private:
                 static_cast<int>(all[name + "period_ns"].size()),
             });
         }
-        figures.startPaceCpuPercent = median(all["pace.start.cpu_percent"]);
-        figures.pointerModeCpuPercent = median(all["pace.pointer.cpu_percent"]);
+        const auto cpuUse = [&all](const std::string& label) {
+            const std::string name = "pace." + label + ".";
+            return CpuUse{median(all[name + "program_cpu_percent"]),
+                          median(all[name + "x_cpu_percent"]), median(all[name + "cpu_percent"])};
+        };
+        figures.atStartPace = cpuUse("start");
+        figures.inPointerMode = cpuUse("pointer");
         figures.startToPointerRatio = median(ratios);
         figures.slowRuns = PaceRuns;
     }
@@ -237,19 +244,29 @@ private:
     }
 
     PlayerFigure playerFigure(const Player& player, const std::vector<WatchResult>& runs) {
-        std::vector<double> fps, programCpu, xCpu, firstDrawing, peak;
+        std::vector<double> fps, programCpu, xCpu, totalCpu, firstDrawing, peak;
         for (const WatchResult& run : runs) {
             if (!run.windowMeasured)
                 continue;
             fps.push_back(run.windowFrames / run.windowSeconds);
             programCpu.push_back(run.programCpuNs / run.windowFrames);
             xCpu.push_back(run.xServerCpuNs / run.windowFrames);
+            totalCpu.push_back(programCpu.back() + xCpu.back());
             firstDrawing.push_back(run.firstFrameSeconds * 1e3);
             peak.push_back(kibToMB(run.peakKiB));
         }
-        PlayerFigure figure{player.name,         median(fps),  median(programCpu),
-                            median(xCpu),        median(firstDrawing), median(peak),
-                            false,               "",           static_cast<int>(fps.size())};
+        const auto [lowest, highest] = std::minmax_element(totalCpu.begin(), totalCpu.end());
+        PlayerFigure figure{player.name,
+                            median(fps),
+                            median(programCpu),
+                            median(xCpu),
+                            totalCpu.empty() ? NAN : *lowest,
+                            totalCpu.empty() ? NAN : *highest,
+                            median(firstDrawing),
+                            median(peak),
+                            false,
+                            "",
+                            static_cast<int>(fps.size())};
         completeness(player, figure);
         return figure;
     }

@@ -5,6 +5,13 @@
 
 // The benchmark's findings, every figure a median over its runs.
 
+// Share of one core, over a stretch of wall time.
+struct CpuUse {
+    double programPercent;
+    double xServerPercent;
+    double totalPercent; // the median of the runs' sums
+};
+
 struct PaceFigure {
     std::string label; // the count asked for, or "start" for the start pace
     double count;      // as the window held it
@@ -36,6 +43,8 @@ struct PlayerFigure {
     double framesPerSecond;
     double programCpuNsPerFrame;
     double xServerCpuNsPerFrame;
+    double cpuNsPerFrameLow; // program + X, the lowest and highest of the runs
+    double cpuNsPerFrameHigh;
     double firstDrawingMs; // process start to its window's first drawing
     double peakMB;
     // Every frame it was asked to show did reach the screen, and how that was found out.
@@ -48,8 +57,8 @@ struct Figures {
     std::string machine;
     std::string date;
     std::vector<PaceFigure> paces;
-    double startPaceCpuPercent;
-    double pointerModeCpuPercent;
+    CpuUse atStartPace;
+    CpuUse inPointerMode;
     double startToPointerRatio;
     int slowRuns;
     PassCostFigure onXcb;

@@ -29,8 +29,8 @@ FrameCounter::FrameCounter() : connection_(xcb_connect(nullptr, nullptr)) {
     }
     damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
     owned(xcb_damage_query_version_reply(
-        connection_, xcb_damage_query_version(connection_, XCB_DAMAGE_MAJOR_VERSION,
-                                              XCB_DAMAGE_MINOR_VERSION),
+        connection_,
+        xcb_damage_query_version(connection_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
         nullptr));
     // Without a window manager every top-level window is a child of the root.
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
@@ -56,7 +56,8 @@ void FrameCounter::takeEvents(std::int64_t now) {
             const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event.get());
             const double left = std::max(0, int{damage->area.x});
             const double top = std::max(0, int{damage->area.y});
-            const double right = std::min<double>(windowWidth_, damage->area.x + damage->area.width);
+            const double right =
+                std::min<double>(windowWidth_, damage->area.x + damage->area.width);
             const double bottom =
                 std::min<double>(windowHeight_, damage->area.y + damage->area.height);
             if (right <= left || bottom <= top)

@@ -33,8 +33,8 @@ QPoint pixelForCount(const DisplayArea& area, float count) {
 namespace {
 void postMouse(DisplayArea& area, QEvent::Type type, QPoint pixel, Qt::MouseButton button) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
-    QCoreApplication::postEvent(&area, new QMouseEvent(type, pixel, area.mapToGlobal(pixel),
-                                                       button, held, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        &area, new QMouseEvent(type, pixel, area.mapToGlobal(pixel), button, held, Qt::NoModifier));
 }
 } // namespace
 
@@ -49,6 +49,6 @@ void postClick(DisplayArea& area) {
 }
 
 void postEscape(DisplayArea& area) {
-    QCoreApplication::postEvent(&area, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape,
-                                                     Qt::NoModifier, QString(QChar(27))));
+    QCoreApplication::postEvent(
+        &area, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27))));
 }

@@ -10,8 +10,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause,
-               bool reportStages) {
+int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, bool reportStages) {
     QApplication app(argc, argv);
     if (reportStages)
         reportStage("qt_started_ns");

@@ -58,18 +58,19 @@ void addPaces(TextTable& table, const Figures& figures) {
                   std::abs(error) <= PaceTolerance * 100);
     }
     const double askedRatio = pace(figures, "start").askedNs / pace(figures, "10000").askedNs;
-    table.row("start pace : pointer-mode pass", text("%.3f (asked %.3f) [%d runs]",
-                                                     figures.startToPointerRatio, askedRatio,
-                                                     figures.slowRuns),
-              "100 ± 1 %", true, std::abs(figures.startToPointerRatio / 100 - 1) <= PaceTolerance);
-    table.row("CPU at the start pace, program + X",
-              text("%.4f %% of one core, over 3 passes (9 s) [%d runs]",
-                   figures.startPaceCpuPercent, figures.slowRuns),
-              "< 0.1 %", true, figures.startPaceCpuPercent < StartPaceCpuLimitPercent);
-    table.row("CPU in pointer mode, program + X",
-              text("%.3f %% of one core, over 5 s [%d runs]", figures.pointerModeCpuPercent,
+    table.row("start pace : pointer-mode pass",
+              text("%.3f (asked %.3f) [%d runs]", figures.startToPointerRatio, askedRatio,
                    figures.slowRuns),
-              "< 3 %", true, figures.pointerModeCpuPercent < PointerModeCpuLimitPercent);
+              "100 ± 1 %", true, std::abs(figures.startToPointerRatio / 100 - 1) <= PaceTolerance);
+    const auto cpuUse = [&figures](const CpuUse& use, const char* over) {
+        return text("%.4f %% of one core (program %.4f + X %.4f), over %s [%d runs]",
+                    use.totalPercent, use.programPercent, use.xServerPercent, over,
+                    figures.slowRuns);
+    };
+    table.row("CPU at the start pace, program + X", cpuUse(figures.atStartPace, "3 passes (9 s)"),
+              "< 0.1 %", true, figures.atStartPace.totalPercent < StartPaceCpuLimitPercent);
+    table.row("CPU in pointer mode, program + X", cpuUse(figures.inPointerMode, "5 s"), "< 3 %",
+              true, figures.inPointerMode.totalPercent < PointerModeCpuLimitPercent);
 }
 
 void addPassCosts(TextTable& table, const Figures& figures) {
@@ -79,8 +80,8 @@ void addPassCosts(TextTable& table, const Figures& figures) {
               text("%.0f frames/s, CPU a pass %s + X %s = %s, %.3f screen frames a pass [%d]",
                    x.passesPerSecond, ms(x.programCpuNsPerPass).c_str(),
                    ms(x.xServerCpuNsPerPass).c_str(),
-                   ms(x.programCpuNsPerPass + x.xServerCpuNsPerPass).c_str(),
-                   x.screenFramesPerPass, x.samples));
+                   ms(x.programCpuNsPerPass + x.xServerCpuNsPerPass).c_str(), x.screenFramesPerPass,
+                   x.samples));
     const PassCostFigure& off = figures.offscreen;
     table.row("offscreen platform", text("%.0f frames/s, CPU a pass %s [%d]", off.passesPerSecond,
                                          ms(off.programCpuNsPerPass).c_str(), off.samples));
@@ -129,8 +130,8 @@ void addPlayers(TextTable& table, const Figures& figures) {
                        player.framesPerSecond, ms(player.programCpuNsPerFrame).c_str(),
                        ms(player.xServerCpuNsPerFrame).c_str(),
                        ms(player.programCpuNsPerFrame + player.xServerCpuNsPerFrame).c_str(),
-                       player.firstDrawingMs, player.peakMB,
-                       player.showsEveryFrame ? "yes" : "NO", player.everyFrameEvidence.c_str(),
+                       player.firstDrawingMs, player.peakMB, player.showsEveryFrame ? "yes" : "NO",
+                       player.everyFrameEvidence.c_str(),
                        ours.framesPerSecond / player.framesPerSecond, player.samples));
         const bool peer = &player - figures.players.data() >= 2;
         if (peer && player.showsEveryFrame &&
@@ -154,8 +155,10 @@ void addPlayers(TextTable& table, const Figures& figures) {
     const double oursCpu = ours.programCpuNsPerFrame + ours.xServerCpuNsPerFrame;
     const double bareCpu = bare.programCpuNsPerFrame + bare.xServerCpuNsPerFrame;
     table.row("program CPU a frame (+ X) vs bare Qt loop",
-              text("%s vs %s", ms(oursCpu).c_str(), ms(bareCpu).c_str()), "≤ bare", true,
-              oursCpu <= bareCpu);
+              text("%s (runs %.3f to %.3f) vs %s (%.3f to %.3f)", ms(oursCpu).c_str(),
+                   ours.cpuNsPerFrameLow / 1e6, ours.cpuNsPerFrameHigh / 1e6, ms(bareCpu).c_str(),
+                   bare.cpuNsPerFrameLow / 1e6, bare.cpuNsPerFrameHigh / 1e6),
+              "≤ bare", true, oursCpu <= bareCpu);
 }
 
 } // namespace

@@ -24,8 +24,9 @@ void TextTable::section(std::string title) {
 
 void TextTable::row(std::string measure, std::string value, std::string goal, bool checked,
                     bool pass) {
-    rows_.push_back(
-        {false, {std::move(measure), std::move(value), std::move(goal), checked ? (pass ? "PASS" : "MISS") : ""}});
+    rows_.push_back({false,
+                     {std::move(measure), std::move(value), std::move(goal),
+                      checked ? (pass ? "PASS" : "MISS") : ""}});
 }
 
 namespace {
