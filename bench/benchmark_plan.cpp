@@ -1,5 +1,6 @@
 #include "benchmark_plan.h"
 
+#include "motion_state.h"
 #include "platform_operations.h"
 #include "watched_run.h"
 
@@ -50,7 +51,7 @@ void progress(const char* what) {
 std::vector<std::string> framePaths(int plays) {
     std::vector<std::string> paths;
     for (int play = 0; play < plays; ++play)
-        for (int n = 1; n <= 18; ++n) {
+        for (int n = 1; n <= FrameCount; ++n) {
             char name[32];
             std::snprintf(name, sizeof name, "/image%02d.jpg", n);
             paths.push_back(QUORVANEL_FRAMES_DIR + std::string(name));

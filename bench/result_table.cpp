@@ -32,7 +32,7 @@ double percentOff(double measured, double asked) {
 std::string paceMeasure(const PaceFigure& pace) {
     const double steps = pace.askedNs / static_cast<double>(CountingStepLength.count());
     const char* how = pace.label == "start" ? ", start pace" : "";
-    return text("count %.1f (%.0f steps%s)", pace.count, steps, how);
+    return text("count %.1f (%.0f step%s%s)", pace.count, steps, steps == 1 ? "" : "s", how);
 }
 
 const PaceFigure& pace(const Figures& figures, const std::string& label) {
