@@ -1,0 +1,13 @@
+#pragma once
+
+// The runs of the program's own window. Each is a process of its own that prints its
+// figures as "name value" lines for the driver.
+
+// Stamps Qt's start, the decoding and frame 0 on the screen, then ends.
+int runStartupMode(int argc, char** argv);
+
+// Passes at count 0 for a while: frames a second, CPU a pass, peak memory after the set-up.
+int runPassCostMode(int argc, char** argv);
+
+// The start pace and pointer mode (period, CPU use), then rounds of the other paces.
+int runPaceMode(int argc, char** argv);

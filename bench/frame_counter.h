@@ -1,0 +1,44 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+
+// Counts the frames that the first top-level window mapped after its start shows, from the X
+// server's side, so that every player is counted the same way whatever it draws with (core
+// PutImage, MIT-SHM, a copy from a pixmap, a window background). The Damage extension reports
+// each rectangle that any drawing touches in the window; their area, clipped to the window and
+// divided by the window's own area, counts whole frames. A player that draws a frame in strips
+// (mpv does) still counts one a frame. One that drew only the changed part of a frame would
+// count less than one, but every player here draws its frames whole: the GIF is written
+// unoptimised, and the others draw whole pictures.
+class FrameCounter {
+public:
+    FrameCounter();
+    ~FrameCounter();
+    FrameCounter(const FrameCounter&) = delete;
+    FrameCounter& operator=(const FrameCounter&) = delete;
+
+    int fileDescriptor() const;
+    // Takes every pending event; drawings are stamped with `now`.
+    void takeEvents(std::int64_t now);
+
+    bool hasFrame() const { return firstFrameNs_ >= 0; }
+    double frames() const { return damagedArea_ / windowArea_; }
+    std::int64_t firstFrameNs() const { return firstFrameNs_; }
+    std::int64_t lastFrameNs() const { return lastFrameNs_; }
+    void warpPointer(int x, int y);
+
+private:
+    void watch(xcb_window_t window);
+
+    xcb_connection_t* connection_;
+    std::uint8_t damageNotify_ = 0;
+    xcb_window_t window_ = XCB_NONE;
+    double windowWidth_ = 0;
+    double windowHeight_ = 0;
+    double windowArea_ = 1;
+    double damagedArea_ = 0;
+    std::int64_t firstFrameNs_ = -1;
+    std::int64_t lastFrameNs_ = -1;
+};

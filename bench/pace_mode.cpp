@@ -1,0 +1,105 @@
+#include "form_modes.h"
+#include "frame_loop.h"
+#include "main_form.h"
+#include "pointer_rules.h"
+#include "pointer_targets.h"
+#include "probes.h"
+#include "program_run.h"
+#include "timed_platform.h"
+
+#include <string>
+
+namespace {
+
+// One pace held for a while. The start pace needs no input; pointer mode is entered with a
+// click and a move; every other pace is set by a pointer move in the normal mode.
+struct Phase {
+    std::string label;
+    float count;
+    double seconds;
+};
+
+// Passes left out after a change of pace: the first still carries the input's handling.
+constexpr std::size_t WarmUpPasses = 2;
+constexpr std::size_t MinPasses = 3;
+constexpr int Rounds = 3;
+
+std::vector<Phase> phases() {
+    // Three 3-s passes at the start pace, and a few seconds of pointer mode, give their CPU use
+    // and their ratio in the same run; then rounds through the other paces, so that a noisy
+    // moment of the machine spoils one sample of each rather than all samples of one.
+    std::vector<Phase> all{{"start", StartDelayCount, 8.5}, {"pointer", PointerModeDelayCount, 5}};
+    for (int round = 0; round < Rounds; ++round)
+        for (const float count : {0.0f, 100.0f, 2136.0f, 8516.0f, PointerModeDelayCount})
+            all.push_back({std::to_string(static_cast<int>(count)), count, 0.4});
+    return all;
+}
+
+class PaceRounds : public Scenario {
+public:
+    void atPause(MainForm& form, const std::vector<PauseRecord>& pauses) override {
+        const std::size_t index = pauses.size() - 1;
+        if (index == firstMeasured_) {
+            start_ = CpuSnapshot::now();
+            count_ = form.motion().DelayCount;
+        }
+        const bool done = index >= firstMeasured_ + MinPasses &&
+                          pauses[index].enteredNs - pauses[firstMeasured_].enteredNs >=
+                              static_cast<std::int64_t>(phases_[phase_].seconds * 1e9);
+        if (!done)
+            return;
+        reportPhase(pauses, index);
+        if (++phase_ == phases_.size()) {
+            postEscape(form.picture1());
+            return;
+        }
+        enter(form, phases_[phase_]);
+        firstMeasured_ = index + 1 + WarmUpPasses;
+    }
+
+private:
+    static void enter(MainForm& form, const Phase& phase) {
+        DisplayArea& area = form.picture1();
+        // Pointer mode takes its pace from the first move made in it.
+        const bool toPointerMode = phase.count == PointerModeDelayCount;
+        if (toPointerMode != (form.motion().MouseMode == 1))
+            postClick(area);
+        postMove(area, pixelForCount(area, toPointerMode ? 0 : phase.count));
+    }
+
+    void reportPhase(const std::vector<PauseRecord>& pauses, std::size_t end) {
+        const CpuSnapshot now = CpuSnapshot::now();
+        const auto passes = static_cast<double>(end - firstMeasured_);
+        double pausedNs = 0;
+        for (std::size_t i = firstMeasured_; i < end; ++i)
+            pausedNs += static_cast<double>(pauses[i].endedNs - pauses[i].enteredNs);
+        const std::string name = "pace." + phases_[phase_].label + ".";
+        const auto put = [&name](const char* what, double value) {
+            report((name + what).c_str(), value);
+        };
+        put("count", count_);
+        put("steps", static_cast<double>(pauses[firstMeasured_].steps));
+        put("period_ns",
+            static_cast<double>(pauses[end].enteredNs - pauses[firstMeasured_].enteredNs) / passes);
+        put("pause_ns", pausedNs / passes);
+        const auto elapsed = static_cast<double>(now.atNs - start_.atNs);
+        const auto program = static_cast<double>(now.programNs - start_.programNs);
+        const auto xServer = static_cast<double>(now.xServerNs - start_.xServerNs);
+        put("program_cpu_percent", 100 * program / elapsed);
+        put("x_cpu_percent", 100 * xServer / elapsed);
+        put("cpu_percent", 100 * (program + xServer) / elapsed);
+    }
+
+    const std::vector<Phase> phases_ = phases();
+    std::size_t phase_ = 0;
+    std::size_t firstMeasured_ = 0;
+    CpuSnapshot start_{};
+    float count_ = 0;
+};
+
+} // namespace
+
+int runPaceMode(int argc, char** argv) {
+    PaceRounds scenario;
+    return runProgram(argc, argv, scenario, false, false);
+}

@@ -1,0 +1,54 @@
+#include "form_modes.h"
+#include "main_form.h"
+#include "pointer_targets.h"
+#include "probes.h"
+#include "program_run.h"
+#include "timed_platform.h"
+
+#include <unistd.h>
+
+namespace {
+
+// Long enough for caches and the X server's buffers to settle after the pace changes.
+constexpr std::int64_t WarmUpNs = 300'000'000;
+constexpr std::int64_t WindowNs = 2'000'000'000;
+
+class CountZeroPasses : public Scenario {
+public:
+    void atPause(MainForm& form, const std::vector<PauseRecord>& pauses) override {
+        const std::int64_t now = pauses.back().enteredNs;
+        if (pauses.size() == 1) {
+            report("vmhwm_after_setup_kib", static_cast<double>(peakResidentKiB(getpid())));
+            postMove(form.picture1(), pixelForCount(form.picture1(), 0));
+            warmUpEndsNs_ = now + WarmUpNs;
+        } else if (startPause_ == 0 && now >= warmUpEndsNs_) {
+            start_ = CpuSnapshot::now();
+            startPause_ = pauses.size();
+        } else if (startPause_ > 0 && now - start_.atNs >= WindowNs) {
+            reportWindow(CpuSnapshot::now(), pauses.size());
+            postEscape(form.picture1());
+        }
+    }
+
+private:
+    void reportWindow(const CpuSnapshot& end, std::size_t pausesSoFar) {
+        const auto passes = static_cast<double>(pausesSoFar - startPause_);
+        report("passes_per_second", passes * 1e9 / static_cast<double>(end.atNs - start_.atNs));
+        report("cpu_ns_per_pass", static_cast<double>(end.programNs - start_.programNs) / passes);
+        report("x_cpu_ns_per_pass", static_cast<double>(end.xServerNs - start_.xServerNs) / passes);
+        report("passes_total", static_cast<double>(pausesSoFar));
+        report("vmhwm_end_kib", static_cast<double>(peakResidentKiB(getpid())));
+    }
+
+    std::int64_t warmUpEndsNs_ = 0;
+    CpuSnapshot start_{};
+    std::size_t startPause_ = 0; // 0 until the measured window opens
+};
+
+} // namespace
+
+int runPassCostMode(int argc, char** argv) {
+    CountZeroPasses scenario;
+    // The first pass's 3 s at the start pace would only be waited out.
+    return runProgram(argc, argv, scenario, true, false);
+}

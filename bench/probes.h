@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+
+// What every process of a benchmark run measures itself with, and how it tells the driver:
+// one "name value" line on standard output per figure.
+
+// CLOCK_MONOTONIC, the clock that every process of a run shares, so that the driver can
+// subtract a child's stamps from the moment it started the child.
+std::int64_t monotonicNs();
+
+// CPU time (user + system, all threads) that a running process has used so far: the
+// utime + stime of /proc/<pid>/stat, read through the kernel's per-process clock, which
+// counts nanoseconds where /proc counts 10 ms ticks. -1 once the process is gone.
+std::int64_t processCpuNs(pid_t pid);
+
+// Peak resident memory (VmHWM) of a running process, in KiB; -1 if it cannot be read.
+std::int64_t peakResidentKiB(pid_t pid);
+
+void report(const char* name, double value);
+
+// Reports the monotonic time now under this name.
+void reportStage(const char* name);
+
+// Returns once the X server has carried out every request this process has sent, so that a
+// picture Qt has flushed is on the screen. Off X (the offscreen platform) it returns at once.
+void waitForXServer();

@@ -1,0 +1,37 @@
+#include "program_run.h"
+
+#include "main_form.h"
+#include "platform_operations.h"
+#include "probes.h"
+#include "timed_platform.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <unistd.h>
+
+int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, bool reportStages) {
+    QApplication app(argc, argv);
+    if (reportStages)
+        reportStage("qt_started_ns");
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    minimiseTimerSlack();
+    PictureHolders holders = decodePictureHolders();
+    if (reportStages)
+        reportStage("decoded_ns");
+
+    TimedPlatform timed(scenario, skipFirstPause);
+    MainForm form(std::move(holders), timed.platform());
+    timed.attach(form);
+    form.show();
+    form.activateWindow();
+    return app.exec();
+}
+
+CpuSnapshot CpuSnapshot::now() {
+    static const pid_t xServer = [] {
+        const char* pid = std::getenv("QUORVANEL_BENCH_XSERVER_PID");
+        return pid ? static_cast<pid_t>(std::atoi(pid)) : 0;
+    }();
+    return {monotonicNs(), processCpuNs(getpid()), xServer > 0 ? processCpuNs(xServer) : 0};
+}

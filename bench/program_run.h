@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+class Scenario;
+
+// Starts the program the way main.cpp does, on a platform whose pause and pump are the real
+// ones wrapped for the scenario, and runs it until the scenario ends it. With reportStages it
+// stamps the end of Qt's start (QApplication built) and of the decoding of the frames.
+int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, bool reportStages);
+
+// CPU time used so far by this process and by the X server that the driver named in
+// QUORVANEL_BENCH_XSERVER_PID (0 without one, as on the offscreen platform).
+struct CpuSnapshot {
+    std::int64_t atNs;
+    std::int64_t programNs;
+    std::int64_t xServerNs;
+
+    static CpuSnapshot now();
+};

@@ -1,0 +1,176 @@
+#include "result_table.h"
+
+#include "motion_state.h"
+#include "platform_operations.h"
+#include "text_table.h"
+
+#include <cmath>
+
+namespace {
+
+// One decoded frame: 700 × 490 pixels of 4 bytes; the eighteen of them are the least the
+// program can hold.
+constexpr double FrameBytes = 700.0 * 490 * 4;
+constexpr double FramesFloorMB = FrameCount * FrameBytes / 1e6;
+// The pace must keep its asked period from this many counting steps up.
+constexpr double FaithfulFromSteps = 2000;
+constexpr double PaceTolerance = 0.01;
+constexpr double PeakLimitMB = 55;
+constexpr double StartPaceCpuLimitPercent = 0.1;
+constexpr double PointerModeCpuLimitPercent = 3;
+constexpr double FirstFrameLimit = 1.10; // of the bare Qt loop's
+constexpr double PeerFactor = 4;
+
+std::string ms(double ns) {
+    return text("%.3f ms", ns / 1e6);
+}
+
+double percentOff(double measured, double asked) {
+    return (measured / asked - 1) * 100;
+}
+
+std::string paceMeasure(const PaceFigure& pace) {
+    const double steps = pace.askedNs / static_cast<double>(CountingStepLength.count());
+    const char* how = pace.label == "start" ? ", start pace" : "";
+    return text("count %.1f (%.0f step%s%s)", pace.count, steps, steps == 1 ? "" : "s", how);
+}
+
+const PaceFigure& pace(const Figures& figures, const std::string& label) {
+    for (const PaceFigure& figure : figures.paces)
+        if (figure.label == label)
+            return figure;
+    return figures.paces.front();
+}
+
+void addPaces(TextTable& table, const Figures& figures) {
+    table.section("1. Pace fidelity: real passes of the window on Xvfb (xcb), drawing and pumping "
+                  "included; pass = pause to pause");
+    for (const PaceFigure& pace : figures.paces) {
+        const double steps = pace.askedNs / static_cast<double>(CountingStepLength.count());
+        const double error = percentOff(pace.periodNs, pace.askedNs);
+        const bool checked = steps >= FaithfulFromSteps;
+        table.row(paceMeasure(pace),
+                  text("asked %s, pass %s (%+.2f %%), pause alone %s (%+.2f %%) [%d]",
+                       ms(pace.askedNs).c_str(), ms(pace.periodNs).c_str(), error,
+                       ms(pace.pauseNs).c_str(), percentOff(pace.pauseNs, pace.askedNs),
+                       pace.samples),
+                  checked ? "pass within ±1 % of asked" : "", checked,
+                  std::abs(error) <= PaceTolerance * 100);
+    }
+    const double askedRatio = pace(figures, "start").askedNs / pace(figures, "10000").askedNs;
+    table.row("start pace : pointer-mode pass",
+              text("%.3f (asked %.3f) [%d runs]", figures.startToPointerRatio, askedRatio,
+                   figures.slowRuns),
+              "100 ± 1 %", true, std::abs(figures.startToPointerRatio / 100 - 1) <= PaceTolerance);
+    const auto cpuUse = [&figures](const CpuUse& use, const char* over) {
+        return text("%.4f %% of one core (program %.4f + X %.4f), over %s [%d runs]",
+                    use.totalPercent, use.programPercent, use.xServerPercent, over,
+                    figures.slowRuns);
+    };
+    table.row("CPU at the start pace, program + X", cpuUse(figures.atStartPace, "3 passes (9 s)"),
+              "< 0.1 %", true, figures.atStartPace.totalPercent < StartPaceCpuLimitPercent);
+    table.row("CPU in pointer mode, program + X", cpuUse(figures.inPointerMode, "5 s"), "< 3 %",
+              true, figures.inPointerMode.totalPercent < PointerModeCpuLimitPercent);
+}
+
+void addPassCosts(TextTable& table, const Figures& figures) {
+    table.section("2. Pass cost at count 0, in-process pass count, 2 s windows");
+    const PassCostFigure& x = figures.onXcb;
+    table.row("xcb on Xvfb",
+              text("%.0f frames/s, CPU a pass %s + X %s = %s, %.3f screen frames a pass [%d]",
+                   x.passesPerSecond, ms(x.programCpuNsPerPass).c_str(),
+                   ms(x.xServerCpuNsPerPass).c_str(),
+                   ms(x.programCpuNsPerPass + x.xServerCpuNsPerPass).c_str(), x.screenFramesPerPass,
+                   x.samples));
+    const PassCostFigure& off = figures.offscreen;
+    table.row("offscreen platform", text("%.0f frames/s, CPU a pass %s [%d]", off.passesPerSecond,
+                                         ms(off.programCpuNsPerPass).c_str(), off.samples));
+}
+
+std::string startupValue(const StartupFigure& startup) {
+    return text("Qt start %.1f + decoding %.1f + first paint %.1f ms; total %.1f ms [%d]",
+                startup.qtStartMs, startup.decodeMs, startup.paintMs, startup.totalMs,
+                startup.samples);
+}
+
+void addStartups(TextTable& table, const Figures& figures) {
+    table.section("3. Start-up: process start to frame 0 on the screen (after an X round trip), "
+                  "a process a run, warm cache");
+    table.row("quorvanel-flyer", startupValue(figures.ours));
+    table.row("bare Qt loop", startupValue(figures.bareLoop));
+    const double share = figures.ours.totalMs / figures.bareLoop.totalMs;
+    table.row("first frame, program : bare Qt loop", text("%.1f %%", share * 100), "≤ 110 %", true,
+              share <= FirstFrameLimit);
+}
+
+void addMemory(TextTable& table, const Figures& figures) {
+    table.section(text("4. Peak resident memory (VmHWM); floor: %d frames × 700 × 490 × 4 B = "
+                       "%.1f MB",
+                       FrameCount, FramesFloorMB));
+    const auto overFloor = [](double mb) {
+        return text("%.1f MB (floor + %.1f MB)", mb, mb - FramesFloorMB);
+    };
+    table.row("program after the set-up", overFloor(figures.peakAfterSetUpMB), "< 55 MB", true,
+              figures.peakAfterSetUpMB < PeakLimitMB);
+    table.row("program after 2 s at count 0", overFloor(figures.peakAfterCountZeroMB), "< 55 MB",
+              true, figures.peakAfterCountZeroMB < PeakLimitMB);
+    table.row("program at frame 0", overFloor(figures.ours.peakMB));
+    table.row("bare Qt loop at frame 0", overFloor(figures.bareLoop.peakMB));
+}
+
+void addPlayers(TextTable& table, const Figures& figures) {
+    table.section("5, 6. Side by side on the same Xvfb, 2 s windows: frames counted on the X "
+                  "server (Damage), CPU a frame = program + X");
+    const PlayerFigure& ours = figures.players.front();
+    const PlayerFigure* fastestPeer = nullptr;
+    for (const PlayerFigure& player : figures.players) {
+        table.row(player.name,
+                  text("%.0f fps, CPU a frame %s + X %s = %s, first drawing %.0f ms, %.1f MB, "
+                       "every frame: %s (%s), ours/this %.2f× [%d]",
+                       player.framesPerSecond, ms(player.programCpuNsPerFrame).c_str(),
+                       ms(player.xServerCpuNsPerFrame).c_str(),
+                       ms(player.programCpuNsPerFrame + player.xServerCpuNsPerFrame).c_str(),
+                       player.firstDrawingMs, player.peakMB, player.showsEveryFrame ? "yes" : "NO",
+                       player.everyFrameEvidence.c_str(),
+                       ours.framesPerSecond / player.framesPerSecond, player.samples));
+        const bool peer = &player - figures.players.data() >= 2;
+        if (peer && player.showsEveryFrame &&
+            (!fastestPeer || player.framesPerSecond > fastestPeer->framesPerSecond))
+            fastestPeer = &player;
+    }
+    const PlayerFigure& bare = figures.players[1];
+    if (fastestPeer)
+        table.row("program frames/s vs fastest player showing every frame",
+                  text("%.0f vs 4 × %.0f (%s) = %.0f", ours.framesPerSecond,
+                       fastestPeer->framesPerSecond, fastestPeer->name.c_str(),
+                       PeerFactor * fastestPeer->framesPerSecond),
+                  "≥ 4 × fastest", true,
+                  ours.framesPerSecond >= PeerFactor * fastestPeer->framesPerSecond);
+    else
+        table.row("program frames/s vs fastest player showing every frame",
+                  "no player showed every frame", "≥ 4 × fastest");
+    table.row("program frames/s vs bare Qt loop",
+              text("%.0f vs %.0f", ours.framesPerSecond, bare.framesPerSecond), "≥ bare", true,
+              ours.framesPerSecond >= bare.framesPerSecond);
+    const double oursCpu = ours.programCpuNsPerFrame + ours.xServerCpuNsPerFrame;
+    const double bareCpu = bare.programCpuNsPerFrame + bare.xServerCpuNsPerFrame;
+    table.row("program CPU a frame (+ X) vs bare Qt loop",
+              text("%s (runs %.3f to %.3f) vs %s (%.3f to %.3f)", ms(oursCpu).c_str(),
+                   ours.cpuNsPerFrameLow / 1e6, ours.cpuNsPerFrameHigh / 1e6, ms(bareCpu).c_str(),
+                   bare.cpuNsPerFrameLow / 1e6, bare.cpuNsPerFrameHigh / 1e6),
+              "≤ bare", true, oursCpu <= bareCpu);
+}
+
+} // namespace
+
+void printResultTable(const Figures& figures, std::FILE* out) {
+    std::fprintf(out, "Quorvanel Flyer benchmark on %s, %s\n\n", figures.machine.c_str(),
+                 figures.date.c_str());
+    TextTable table;
+    addPaces(table, figures);
+    addPassCosts(table, figures);
+    addStartups(table, figures);
+    addMemory(table, figures);
+    addPlayers(table, figures);
+    table.print(out);
+}

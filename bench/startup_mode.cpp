@@ -1,0 +1,30 @@
+#include "form_modes.h"
+#include "main_form.h"
+#include "pointer_targets.h"
+#include "probes.h"
+#include "program_run.h"
+#include "timed_platform.h"
+
+#include <unistd.h>
+
+namespace {
+
+class FrameZeroOnScreen : public Scenario {
+public:
+    void atFirstPump(MainForm& form) override {
+        waitForXServer();
+        reportStage("frame0_ns");
+        report("vmhwm_kib", static_cast<double>(peakResidentKiB(getpid())));
+        postEscape(form.picture1());
+    }
+    void atPause(MainForm& form, const std::vector<PauseRecord>&) override {
+        postEscape(form.picture1());
+    }
+};
+
+} // namespace
+
+int runStartupMode(int argc, char** argv) {
+    FrameZeroOnScreen scenario;
+    return runProgram(argc, argv, scenario, false, true);
+}

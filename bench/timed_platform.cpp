@@ -1,0 +1,34 @@
+#include "timed_platform.h"
+
+#include "main_form.h"
+#include "platform_operations.h"
+#include "probes.h"
+
+#include <QCoreApplication>
+
+TimedPlatform::TimedPlatform(Scenario& scenario, bool skipFirstPause)
+    : scenario_(scenario), skipFirstPause_(skipFirstPause), real_(realPlatform()) {}
+
+Platform TimedPlatform::platform() {
+    return {
+        .pause = [this](std::int64_t steps) { pause(steps); },
+        .pumpEvents = [this] { pump(); },
+        .endProgram = [](int status) { QCoreApplication::exit(status); },
+    };
+}
+
+void TimedPlatform::pause(std::int64_t steps) {
+    pauses_.push_back({monotonicNs(), 0, steps});
+    scenario_.atPause(*form_, pauses_);
+    if (!(skipFirstPause_ && pauses_.size() == 1))
+        real_.pause(steps);
+    pauses_.back().endedNs = monotonicNs();
+}
+
+void TimedPlatform::pump() {
+    if (!pumped_) {
+        pumped_ = true;
+        scenario_.atFirstPump(*form_);
+    }
+    real_.pumpEvents();
+}

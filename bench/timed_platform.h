@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform.h"
+
+#include <cstdint>
+#include <vector>
+
+class MainForm;
+
+// One pause of the frame loop as the benchmark saw it.
+struct PauseRecord {
+    std::int64_t enteredNs; // the pass had drawn its frame and handed over to the pause
+    std::int64_t endedNs;   // the real pause returned
+    std::int64_t steps;
+};
+
+// What a benchmark run does to the running window: it watches every pause and posts the
+// input that steers the loop, which the pump after that pause then delivers.
+class Scenario {
+public:
+    // At the entry of each pause, before it waits; pauses ends with this one.
+    virtual void atPause(MainForm& form, const std::vector<PauseRecord>& pauses) = 0;
+    // Before the set-up's first pump, with frame 0 just painted.
+    virtual void atFirstPump(MainForm&) {}
+
+protected:
+    ~Scenario() = default;
+};
+
+// The program's real pause and pump, stamped and shown to a scenario. Ending the program only
+// leaves the event loop, so that the run can report once the window has stopped.
+class TimedPlatform {
+public:
+    // skipFirstPause: the first pass's pause at the start pace (3 s) is not waited out, for
+    // runs that do not measure it and only want to get past it.
+    TimedPlatform(Scenario& scenario, bool skipFirstPause);
+
+    Platform platform();
+    void attach(MainForm& form) { form_ = &form; }
+    const std::vector<PauseRecord>& pauses() const { return pauses_; }
+
+private:
+    void pause(std::int64_t steps);
+    void pump();
+
+    Scenario& scenario_;
+    bool skipFirstPause_;
+    Platform real_;
+    MainForm* form_ = nullptr;
+    std::vector<PauseRecord> pauses_;
+    bool pumped_ = false;
+};

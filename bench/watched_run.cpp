@@ -1,0 +1,193 @@
+#include "watched_run.h"
+
+#include "frame_counter.h"
+#include "probes.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Wakes often enough to open and close windows within a few ms of their time.
+constexpr int PollMs = 5;
+// A program that never shows a window, or never ends, must not hold up the whole benchmark.
+constexpr double TimeLimitSeconds = 60;
+
+pid_t spawn(const WatchPlan& plan, int stdoutFd) {
+    const int errorFd = plan.errorLog.empty()
+                            ? STDERR_FILENO
+                            : open(plan.errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    std::vector<char*> argv;
+    for (const std::string& word : plan.command)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(stdoutFd, STDOUT_FILENO);
+        dup2(errorFd, STDERR_FILENO);
+        for (const std::string& setting : plan.environment)
+            putenv(const_cast<char*>(setting.c_str()));
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (errorFd != STDERR_FILENO)
+        close(errorFd);
+    if (child < 0)
+        throw std::runtime_error("cannot start " + plan.command[0]);
+    return child;
+}
+
+std::map<std::string, std::vector<double>> parseReport(const std::string& output) {
+    std::map<std::string, std::vector<double>> reported;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name;
+        double value = 0;
+        if (words >> name >> value)
+            reported[name].push_back(value);
+    }
+    return reported;
+}
+
+double seconds(std::int64_t ns) {
+    return static_cast<double>(ns) * 1e-9;
+}
+
+// The run of one watched program, from its start to its end.
+class Watch {
+public:
+    explicit Watch(const WatchPlan& plan) : plan_(plan) {}
+
+    WatchResult run() {
+        int pipeFds[2];
+        if (pipe2(pipeFds, O_CLOEXEC) != 0)
+            throw std::runtime_error("cannot make a pipe");
+        result_.startedNs = monotonicNs();
+        child_ = spawn(plan_, pipeFds[1]);
+        close(pipeFds[1]);
+        output_ = pipeFds[0];
+        while (!finished_)
+            step();
+        stopChild();
+        while (outputOpen_ && readOutput()) {
+        }
+        close(output_);
+        result_.framesShown = screen_.frames();
+        if (screen_.hasFrame())
+            result_.firstFrameSeconds = seconds(screen_.firstFrameNs() - result_.startedNs);
+        result_.reported = parseReport(text_);
+        return result_;
+    }
+
+private:
+    struct Mark {
+        std::int64_t atNs;
+        double frames;
+        std::int64_t programNs;
+        std::int64_t xServerNs;
+    };
+
+    Mark mark(std::int64_t now) const {
+        return {now, screen_.frames(), processCpuNs(child_),
+                plan_.xServer > 0 ? processCpuNs(plan_.xServer) : 0};
+    }
+
+    void step() {
+        // A closed pipe is left out, or poll would report it at once, again and again.
+        pollfd fds[] = {{screen_.fileDescriptor(), POLLIN, 0},
+                        {outputOpen_ ? output_ : -1, POLLIN, 0}};
+        poll(fds, 2, PollMs);
+        const std::int64_t now = monotonicNs();
+        screen_.takeEvents(now);
+        if (fds[1].revents != 0)
+            outputOpen_ = readOutput();
+        if (seconds(now - result_.startedNs) >= TimeLimitSeconds)
+            finished_ = true;
+        int status = 0;
+        if (waitpid(child_, &status, WNOHANG) == child_) {
+            child_ = 0;
+            finished_ = true;
+            return;
+        }
+        if (!screen_.hasFrame())
+            return;
+        const double sinceFirst = seconds(now - screen_.firstFrameNs());
+        while (warpsDone_ < plan_.warps.size() &&
+               sinceFirst >= plan_.warps[warpsDone_].afterFirstFrameSeconds) {
+            screen_.warpPointer(plan_.warps[warpsDone_].x, plan_.warps[warpsDone_].y);
+            ++warpsDone_;
+        }
+        if (plan_.windowSeconds > 0)
+            measureWindow(now, sinceFirst);
+        else if (plan_.quietSeconds > 0 &&
+                 seconds(now - screen_.lastFrameNs()) >= plan_.quietSeconds)
+            finished_ = true;
+        if (!plan_.endAfterReport.empty() &&
+            text_.find(plan_.endAfterReport + ' ') != std::string::npos)
+            finished_ = true;
+    }
+
+    void measureWindow(std::int64_t now, double sinceFirst) {
+        if (!opened_) {
+            if (screen_.frames() >= plan_.settleFrames && sinceFirst >= plan_.settleSeconds) {
+                opening_ = mark(now);
+                opened_ = true;
+            }
+            return;
+        }
+        if (seconds(now - opening_.atNs) < plan_.windowSeconds)
+            return;
+        const Mark closing = mark(now);
+        result_.windowMeasured = true;
+        result_.windowFrames = closing.frames - opening_.frames;
+        result_.windowSeconds = seconds(closing.atNs - opening_.atNs);
+        result_.programCpuNs = static_cast<double>(closing.programNs - opening_.programNs);
+        result_.xServerCpuNs = static_cast<double>(closing.xServerNs - opening_.xServerNs);
+        result_.peakKiB = static_cast<double>(peakResidentKiB(child_));
+        finished_ = true;
+    }
+
+    bool readOutput() {
+        char buffer[4096];
+        const ssize_t got = read(output_, buffer, sizeof buffer);
+        if (got > 0)
+            text_.append(buffer, static_cast<std::size_t>(got));
+        return got > 0;
+    }
+
+    void stopChild() {
+        if (child_ == 0)
+            return;
+        kill(child_, SIGTERM);
+        int status = 0;
+        while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+        }
+        child_ = 0;
+    }
+
+    const WatchPlan& plan_;
+    FrameCounter screen_;
+    WatchResult result_;
+    pid_t child_ = 0;
+    int output_ = -1;
+    bool outputOpen_ = true;
+    std::string text_;
+    bool finished_ = false;
+    bool opened_ = false;
+    Mark opening_{};
+    std::size_t warpsDone_ = 0;
+};
+
+} // namespace
+
+WatchResult watchRun(const WatchPlan& plan) {
+    return Watch(plan).run();
+}
