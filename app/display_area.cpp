@@ -29,6 +29,9 @@ DisplayArea::DisplayArea(InputHandlers& handlers, QWidget* parent)
 }
 
 void DisplayArea::showPicture(const QImage& picture) {
+    // The screen already shows it: a stopped beat costs nothing to show again.
+    if (&picture == picture_)
+        return;
     const bool first = picture_ == nullptr;
     picture_ = &picture;
     // Painted now, before the pause that follows, not one pause late.

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -32,7 +33,15 @@ QPointF pointOf(const QString& token) {
 
 } // namespace
 
-LoopDriver::LoopDriver() : form(decodedOnce(), fakePlatform()) {}
+LoopDriver::LoopDriver() : form(decodedOnce(), fakePlatform()) {
+    form.picture1().installEventFilter(this);
+}
+
+bool LoopDriver::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Paint)
+        ++paintsSincePause_;
+    return false;
+}
 
 Platform LoopDriver::fakePlatform() {
     return {
@@ -73,6 +82,7 @@ void LoopDriver::onPump() {
 void LoopDriver::onPause(qint64 steps) {
     pauses << steps;
     shown << frameOnShow();
+    paints << std::exchange(paintsSincePause_, 0);
     const int pass = static_cast<int>(shown.size());
     post(form.picture1(), script.value(pass));
     if (pass >= passLimit)

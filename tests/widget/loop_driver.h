@@ -10,7 +10,7 @@
 
 // Runs a MainForm on a fake platform: pauses take no time, ending the program only records
 // the request, and a script posts input events that the loop's own pump then delivers.
-class LoopDriver {
+class LoopDriver : public QObject {
 public:
     // Input posted before the pump of a pass, by pass number; pass 0 is before the set-up,
     // so its events arrive in the set-up's first pump. Events are space-separated tokens:
@@ -38,12 +38,17 @@ public:
     QWidget* focusAtFirstPump = nullptr;
     QList<qint64> pauses; // counting steps asked for by each pass
     QList<int> shown;     // the frame each pass showed
+    QList<int> paints;    // how often the display area painted in each pass
     std::optional<int> exitStatus;
     Script script;
 
     static void post(QWidget& target, const QString& events);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    int paintsSincePause_ = 0;
     Platform fakePlatform();
     void onPump();
     void onPause(qint64 steps);

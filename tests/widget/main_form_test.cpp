@@ -19,6 +19,7 @@ private slots:
     void ending_data();
     void ending();
     void firstActivationStartsTheLoopOnce();
+    void onlyANewFrameIsPainted();
 };
 
 using Script = LoopDriver::Script;
@@ -214,6 +215,14 @@ void MainFormTest::firstActivationStartsTheLoopOnce() {
     QCoreApplication::processEvents();
     QCOMPARE(driver.setUpPumps, 17);
     QCOMPARE(driver.shown.size(), 2);
+}
+
+void MainFormTest::onlyANewFrameIsPainted() {
+    LoopDriver driver;
+    driver.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&driver.form));
+    QCOMPARE(driver.run(6, {{3, "."}}), Frames({1, 2, 3, 4, 4, 4}));
+    QCOMPARE(driver.paints.mid(1), QList<int>({1, 1, 1, 0, 0}));
 }
 
 QTEST_MAIN(MainFormTest)
