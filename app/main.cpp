@@ -42,9 +42,7 @@ int main(int argc, char** argv) {
     creatingApplication = true;
     QApplication app(argc, argv);
     creatingApplication = false;
-    // Merged pointer moves could overtake keys typed after them; every event keeps its turn.
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    minimiseTimerSlack();
+    prepareApplication();
 
     PictureHolders holders;
     try {

@@ -26,7 +26,8 @@ void PassPacer::pause(std::int64_t steps) {
     previousEnd_ = deadline;
 }
 
-void minimiseTimerSlack() {
+void prepareApplication() {
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 

@@ -3,7 +3,7 @@
 # frame the machine in a square. Run after the frames change; the icons are committed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v convert >/dev/null || bash scripts/install-deps.sh
+bash scripts/install-deps.sh imagemagick
 
 source=frames/image09.jpg
 for size in 16 22 24 32 48 64 128 256; do

@@ -14,8 +14,7 @@ int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, b
     QApplication app(argc, argv);
     if (reportStages)
         reportStage("qt_started_ns");
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    minimiseTimerSlack();
+    prepareApplication();
     PictureHolders holders = decodePictureHolders();
     if (reportStages)
         reportStage("decoded_ns");

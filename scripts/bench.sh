@@ -3,22 +3,10 @@
 # benchmark's table. It takes about five minutes; the figures are only as quiet as the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-
-# The players the program is held against, and the client library of the X Damage extension,
-# with which the benchmark counts the frames that reach the screen.
-bench_packages=(gifsicle feh mpv pkg-config libxcb-damage0-dev)
-missing=$(for p in "${bench_packages[@]}"; do
-    dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -q '^ii' || echo "$p"
-done)
-if [ -n "$missing" ]; then
-    as_root=()
-    [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-    echo "Installing: $missing"
-    "${as_root[@]}" apt-get update -qq
-    # shellcheck disable=SC2086 # one package a word
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends $missing
-fi
+# The players the program is held against, ImageMagick to make their GIF, and the client
+# library of the X Damage extension, with which the benchmark counts the frames that reach
+# the screen.
+bash scripts/install-deps.sh gifsicle feh mpv imagemagick libxcb-damage0-dev
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target quorvanel-bench >/dev/null

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, what building and testing the program need and
-# the machine lacks. Safe to run again: it installs nothing that is already there.
+# Installs, from Debian's packages, what building and testing the program need and the
+# machine lacks, plus any packages named as arguments (the render and benchmark scripts name
+# their own). Safe to run again: it installs nothing that is already there.
 set -euo pipefail
 
 packages=(
     g++ cmake make pkg-config
     qt6-base-dev libjpeg62-turbo-dev libxcb1-dev
-    xvfb xdotool x11-utils imagemagick desktop-file-utils
+    xvfb xdotool x11-utils desktop-file-utils
+    "$@"
 )
 
 missing=()

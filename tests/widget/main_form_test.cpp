@@ -1,5 +1,6 @@
 #include "frame_loop.h"
 #include "loop_driver.h"
+#include "platform_operations.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,7 +28,7 @@ using Frames = QList<int>;
 Q_DECLARE_METATYPE(Script)
 
 void MainFormTest::initTestCase() {
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+    prepareApplication();
 }
 
 void MainFormTest::windowAndDisplayArea() {
