@@ -71,7 +71,9 @@ private:
     }
 
     WatchPlan benchMode(const char* mode) const {
-        return plan({std::filesystem::read_symlink("/proc/self/exe").string(), mode});
+        WatchPlan program = plan({std::filesystem::read_symlink("/proc/self/exe").string(), mode});
+        program.frameShare = programFrameShare();
+        return program;
     }
 
     void measurePaces(Figures& figures) {
@@ -183,6 +185,7 @@ private:
         measured.settleSeconds = 0.5;
         measured.windowSeconds = 2;
         measured.warps = player.warps;
+        measured.frameShare = player.frameShare;
         return measured;
     }
 

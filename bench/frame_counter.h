@@ -8,10 +8,11 @@
 // server's side, so that every player is counted the same way whatever it draws with (core
 // PutImage, MIT-SHM, a copy from a pixmap, a window background). The Damage extension reports
 // each rectangle that any drawing touches in the window; their area, clipped to the window and
-// divided by the window's own area, counts whole frames. A player that draws a frame in strips
-// (mpv does) still counts one a frame. One that drew only the changed part of a frame would
-// count less than one, but every player here draws its frames whole: the GIF is written
-// unoptimised, and the others draw whole pictures.
+// divided by the area one new frame covers, counts whole frames. A player that draws a frame in
+// strips (mpv does) still counts one a frame. The other players draw whole pictures (the GIF
+// is written unoptimised): their frame covers the window. The program draws only the rows in
+// which its frames differ, which hold everything that changes from one frame to the next: its
+// frame covers that band.
 class FrameCounter {
 public:
     FrameCounter();
@@ -24,7 +25,8 @@ public:
     void takeEvents(std::int64_t now);
 
     bool hasFrame() const { return firstFrameNs_ >= 0; }
-    double frames() const { return damagedArea_ / windowArea_; }
+    double frames() const { return damagedArea_ / (windowArea_ * frameShare_); }
+    void setFrameShare(double share) { frameShare_ = share; }
     std::int64_t firstFrameNs() const { return firstFrameNs_; }
     std::int64_t lastFrameNs() const { return lastFrameNs_; }
     void warpPointer(int x, int y);
@@ -38,6 +40,7 @@ private:
     double windowWidth_ = 0;
     double windowHeight_ = 0;
     double windowArea_ = 1;
+    double frameShare_ = 1;
     double damagedArea_ = 0;
     std::int64_t firstFrameNs_ = -1;
     std::int64_t lastFrameNs_ = -1;

@@ -1,6 +1,7 @@
 #include "player_list.h"
 
 #include "motion_state.h"
+#include "picture_holders.h"
 
 #include <cstdio>
 
@@ -19,6 +20,17 @@ std::vector<std::string> framePaths(int plays) {
 
 } // namespace
 
+double programFrameShare() {
+    static const double share = [] {
+        const PictureHolders holders = decodePictureHolders();
+        const QSize picture = holders[0].picture.size();
+        // The window: the picture inside the display area's 2-px border, cut off below.
+        constexpr double windowArea = 704.0 * 493.0;
+        return picture.width() * static_cast<double>(rowsThatDiffer(holders)) / windowArea;
+    }();
+    return share;
+}
+
 std::vector<Player> players(const std::string& gifDir) {
     const std::vector<std::string> once = framePaths(1);
     const auto with = [](std::vector<std::string> words, const std::vector<std::string>& more) {
@@ -34,7 +46,11 @@ std::vector<Player> players(const std::string& gifDir) {
     return {
         // The program starts at its 3 s pace; two moves to the picture's first pixel (the
         // first may land in the set-up, whose end resets the pace) set count 0.
-        {"quorvanel-flyer, count 0", {QUORVANEL_PROGRAM_PATH}, {}, {{0, 2, 2}, {1, 2, 3}}},
+        {"quorvanel-flyer, count 0",
+         {QUORVANEL_PROGRAM_PATH},
+         {},
+         {{0, 2, 2}, {1, 2, 3}},
+         programFrameShare()},
         {"bare Qt loop", {BARE_QT_LOOP_PATH}, {BARE_QT_LOOP_PATH, "90"}, {}},
         {"gifview -a, GIF delay 0",
          {"gifview", "-a", gifDir + "/wingbeat.gif"},

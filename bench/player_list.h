@@ -16,7 +16,14 @@ struct Player {
     std::vector<std::string> looping;
     std::vector<std::string> finite; // empty: the evidence comes from elsewhere
     std::vector<PointerWarp> warps;
+    // The share of the window that one new frame redraws: the whole of it for players that
+    // draw whole pictures.
+    double frameShare = 1;
 };
+
+// The share of its window that the program redraws for a new frame: the rows in which its
+// frames differ, across the picture's width.
+double programFrameShare();
 
 // The program first, the bare Qt loop second, then the other players. gifDir holds
 // wingbeat.gif (looping for ever) and wingbeat-5-plays.gif.

@@ -64,7 +64,7 @@ double seconds(std::int64_t ns) {
 // The run of one watched program, from its start to its end.
 class Watch {
 public:
-    explicit Watch(const WatchPlan& plan) : plan_(plan) {}
+    explicit Watch(const WatchPlan& plan) : plan_(plan) { screen_.setFrameShare(plan.frameShare); }
 
     WatchResult run() {
         int pipeFds[2];

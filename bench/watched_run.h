@@ -30,6 +30,8 @@ struct WatchPlan {
     std::string endAfterReport;
     double quietSeconds = 0;
     std::vector<PointerWarp> warps;
+    // The share of the window's area that drawing one new frame covers.
+    double frameShare = 1;
 };
 
 struct WatchResult {
