@@ -5,9 +5,11 @@
 #include <chrono>
 
 // One counting step of the pause. At 3 µs the start-up pace (1,000,001 steps) shows a frame
-// about every three seconds, pointer mode (10,001 steps) about 33 a second, and the paces
-// the pointer sets (0 to about 8,534 steps, up to 25.6 ms) still differ visibly on a 60 Hz
-// screen over most of the picture.
+// about every three seconds and pointer mode (10,001 steps) about 33 a second. The pointer's
+// paces run from as fast as the machine draws (0 steps, top and left edges) to 25.6 ms a frame
+// (8,534 steps, bottom-right): towards the bottom-right a frame outlasts a 60 Hz refresh and
+// every pace can be told apart; nearer the top-left the beat blurs ever faster. A longer step
+// would spread the pointer's paces further but leave the start-up pace a slide show.
 inline constexpr std::chrono::nanoseconds CountingStepLength{3000};
 
 // The pause of the frame loop. Each pause ends steps × CountingStepLength after the previous
