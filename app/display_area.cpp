@@ -38,7 +38,7 @@ void DisplayArea::showPicture(const QImage& picture) {
     if (first)
         repaint();
     else
-        repaint(QRect(contentsRect().topLeft(), QSize(picture.width(), changingRows_)));
+        repaint(changingArea_.translated(contentsRect().topLeft()));
 }
 
 void DisplayArea::paintEvent(QPaintEvent* event) {

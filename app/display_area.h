@@ -17,9 +17,9 @@ public:
 
     // Holds this picture from now on (no copy: it stays the caller's) and paints it at once.
     void showPicture(const QImage& picture);
-    // Every picture shown after the first differs from the one before it only in its top
-    // `rows` rows, so only those are painted again.
-    void setChangingRows(int rows) { changingRows_ = rows; }
+    // Every picture shown after the first differs from the one before it only within `area`
+    // (in picture coordinates), so only that is painted again.
+    void setChangingArea(QRect area) { changingArea_ = area; }
     const QImage* picture() const { return picture_; }
 
 protected:
@@ -34,6 +34,6 @@ protected:
 private:
     InputHandlers& handlers_;
     const QImage* picture_ = nullptr;
-    int changingRows_ = QWIDGETSIZE_MAX;
+    QRect changingArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     bool clickPressed_ = false;
 };

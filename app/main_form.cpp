@@ -36,7 +36,7 @@ MainForm::MainForm(PictureHolders holders, Platform platform)
     setWindowIcon(programIcon());
     setFixedSize(ClientSize);
     setFocusPolicy(Qt::NoFocus);
-    Picture1->setChangingRows(rowsThatDiffer(holders_));
+    Picture1->setChangingArea(areaThatDiffers(holders_));
 }
 
 bool MainForm::event(QEvent* event) {

@@ -55,16 +55,28 @@ PictureHolders decodePictureHolders(const QString& resourceDir) {
     return holders;
 }
 
-int rowsThatDiffer(const PictureHolders& holders) {
+QRect areaThatDiffers(const PictureHolders& holders) {
     const QImage& first = holders[0].picture;
-    for (int row = first.height(); row-- > 0;) {
-        for (const PictureHolder& holder : holders) {
-            const QImage& other = holder.picture;
-            if (other.format() != first.format() ||
-                std::memcmp(other.constScanLine(row), first.constScanLine(row),
-                            static_cast<size_t>(first.bytesPerLine())) != 0)
-                return row + 1;
+    QRect area;
+    for (const PictureHolder& holder : holders) {
+        const QImage& other = holder.picture;
+        if (other.size() != first.size() || other.format() != first.format())
+            return first.rect();
+        const auto pixelsPerLine = static_cast<size_t>(first.bytesPerLine()) / sizeof(QRgb);
+        for (int row = 0; row < first.height(); ++row) {
+            const auto* a = reinterpret_cast<const QRgb*>(first.constScanLine(row));
+            const auto* b = reinterpret_cast<const QRgb*>(other.constScanLine(row));
+            // Most rows are alike all through; a differing one is narrowed from both ends.
+            if (std::memcmp(a, b, pixelsPerLine * sizeof(QRgb)) == 0)
+                continue;
+            size_t left = 0;
+            while (a[left] == b[left])
+                ++left;
+            size_t right = pixelsPerLine;
+            while (a[right - 1] == b[right - 1])
+                --right;
+            area |= QRect(static_cast<int>(left), row, static_cast<int>(right - left), 1);
         }
     }
-    return 0;
+    return area & first.rect();
 }

@@ -26,6 +26,6 @@ struct FrameDecodeError : std::runtime_error {
 // cannot be decoded.
 PictureHolders decodePictureHolders(const QString& resourceDir = QStringLiteral(":/frames"));
 
-// How many rows from the top hold every difference between the pictures: below them all
-// eighteen are the same, so showing another frame need not repaint those rows.
-int rowsThatDiffer(const PictureHolders& holders);
+// The smallest rectangle that holds every pixel in which the pictures differ: outside it all
+// eighteen are the same, so showing another frame need not repaint anything else.
+QRect areaThatDiffers(const PictureHolders& holders);

@@ -23,10 +23,10 @@ std::vector<std::string> framePaths(int plays) {
 double programFrameShare() {
     static const double share = [] {
         const PictureHolders holders = decodePictureHolders();
-        const QSize picture = holders[0].picture.size();
         // The window: the picture inside the display area's 2-px border, cut off below.
         constexpr double windowArea = 704.0 * 493.0;
-        return picture.width() * static_cast<double>(rowsThatDiffer(holders)) / windowArea;
+        const QRect changing = areaThatDiffers(holders);
+        return changing.width() * static_cast<double>(changing.height()) / windowArea;
     }();
     return share;
 }

@@ -12,8 +12,8 @@ private slots:
     void decodesTheEighteenFramesInOrder();
     void aFrameThatCannotBeDecodedIsNamed_data();
     void aFrameThatCannotBeDecodedIsNamed();
-    void rowsThatDiffer_data();
-    void rowsThatDiffer();
+    void areaThatDiffers_data();
+    void areaThatDiffers();
 };
 
 void PictureHoldersTest::decodesTheEighteenFramesInOrder() {
@@ -68,29 +68,31 @@ void PictureHoldersTest::aFrameThatCannotBeDecodedIsNamed() {
     }
 }
 
-void PictureHoldersTest::rowsThatDiffer_data() {
-    QTest::addColumn<int>("frame");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("rows");
+void PictureHoldersTest::areaThatDiffers_data() {
+    QTest::addColumn<QList<QPoint>>("changed"); // frame, then the pixel changed in it
+    QTest::addColumn<QRect>("area");
 
-    QTest::newRow("all alike") << 0 << -1 << 0;
-    QTest::newRow("first row of the last frame") << 17 << 0 << 1;
-    QTest::newRow("row 240 of frame 9") << 9 << 240 << 241;
-    QTest::newRow("bottom row") << 3 << 489 << 490;
+    QTest::newRow("all alike") << QList<QPoint>{} << QRect();
+    QTest::newRow("one pixel of the last frame")
+        << QList<QPoint>{{17, 0}, {350, 0}} << QRect(350, 0, 1, 1);
+    QTest::newRow("corners in two frames")
+        << QList<QPoint>{{3, 0}, {0, 489}, {9, 0}, {699, 0}} << QRect(0, 0, 700, 490);
+    QTest::newRow("a band like the wings'")
+        << QList<QPoint>{{5, 0}, {63, 10}, {12, 0}, {640, 240}, {12, 0}, {300, 120}}
+        << QRect(63, 10, 578, 231);
 }
 
-void PictureHoldersTest::rowsThatDiffer() {
-    QFETCH(int, frame);
-    QFETCH(int, row);
-    QFETCH(int, rows);
+void PictureHoldersTest::areaThatDiffers() {
+    QFETCH(QList<QPoint>, changed);
+    QFETCH(QRect, area);
     QImage sky(700, 490, QImage::Format_RGB32);
     sky.fill(Qt::cyan);
     PictureHolders holders;
     for (PictureHolder& holder : holders)
         holder.picture = sky;
-    if (row >= 0)
-        holders[frame].picture.setPixel(350, row, qRgb(255, 255, 255));
-    QCOMPARE(::rowsThatDiffer(holders), rows);
+    for (qsizetype i = 0; i + 1 < changed.size(); i += 2)
+        holders[changed[i].x()].picture.setPixel(changed[i + 1], qRgb(255, 255, 255));
+    QCOMPARE(::areaThatDiffers(holders), area);
 }
 
 QTEST_GUILESS_MAIN(PictureHoldersTest)
