@@ -10,9 +10,9 @@
 // each rectangle that any drawing touches in the window; their area, clipped to the window and
 // divided by the area one new frame covers, counts whole frames. A player that draws a frame in
 // strips (mpv does) still counts one a frame. The other players draw whole pictures (the GIF
-// is written unoptimised): their frame covers the window. The program draws only the rows in
-// which its frames differ, which hold everything that changes from one frame to the next: its
-// frame covers that band.
+// is written unoptimised): their frame covers the window. The program draws only the smallest
+// rectangle in which its frames differ, which holds everything that changes from one frame to
+// the next: its frame covers that rectangle.
 class FrameCounter {
 public:
     FrameCounter();

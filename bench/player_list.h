@@ -21,8 +21,8 @@ struct Player {
     double frameShare = 1;
 };
 
-// The share of its window that the program redraws for a new frame: the rows in which its
-// frames differ, across the picture's width.
+// The share of its window that the program redraws for a new frame: the smallest rectangle in
+// which its frames differ.
 double programFrameShare();
 
 // The program first, the bare Qt loop second, then the other players. gifDir holds
