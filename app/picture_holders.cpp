@@ -13,8 +13,7 @@ constexpr QSize FrameSize{700, 490};
 // Decodes holder i into holders[i]; returns why it could not.
 std::optional<QString> decodeHolder(PictureHolders& holders, int i, const QString& resourceDir) {
     const int number = i + 1;
-    const QString path =
-        QStringLiteral("%1/image%2.jpg").arg(resourceDir).arg(number, 2, 10, QLatin1Char('0'));
+    const QString path = resourceDir + QLatin1Char('/') + frameFileName(i);
     QImageReader reader(path);
     QImage picture = reader.read();
     if (picture.isNull())
@@ -34,6 +33,10 @@ std::optional<QString> decodeHolder(PictureHolders& holders, int i, const QStrin
 }
 
 } // namespace
+
+QString frameFileName(int index) {
+    return QStringLiteral("image%1.jpg").arg(index + 1, 2, 10, QLatin1Char('0'));
+}
 
 PictureHolders decodePictureHolders(const QString& resourceDir) {
     // The frames are independent: one thread decodes the odd ones while this one decodes the

@@ -3,18 +3,13 @@
 #include "motion_state.h"
 #include "picture_holders.h"
 
-#include <cstdio>
-
 namespace {
 
 std::vector<std::string> framePaths(int plays) {
     std::vector<std::string> paths;
     for (int play = 0; play < plays; ++play)
-        for (int n = 1; n <= FrameCount; ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/image%02d.jpg", n);
-            paths.push_back(QUORVANEL_FRAMES_DIR + std::string(name));
-        }
+        for (int i = 0; i < FrameCount; ++i)
+            paths.push_back(QUORVANEL_FRAMES_DIR "/" + frameFileName(i).toStdString());
     return paths;
 }
 

@@ -1,6 +1,6 @@
 #include "frame_catalogue.h"
 
-#include <QImageReader>
+#include "picture_holders.h"
 
 #include <cstdlib>
 #include <limits>
@@ -43,21 +43,16 @@ int stepsForward(int from, int to) {
 }
 
 bool FrameCatalogue::load(const QString& dir) {
-    for (int i = 0; i < FrameCount; ++i) {
-        const QString path =
-            QStringLiteral("%1/image%2.jpg").arg(dir).arg(i + 1, 2, 10, QLatin1Char('0'));
-        QImageReader reader(path);
-        const QImage picture = reader.read();
-        if (picture.size() != FrameSize) {
-            error_ = QStringLiteral("cannot take frame %1 from %2: %3")
-                         .arg(i)
-                         .arg(path, picture.isNull() ? reader.errorString()
-                                                     : QStringLiteral("not 700 × 490 px"));
-            return false;
-        }
-        frames_[static_cast<std::size_t>(i)] = picture.convertToFormat(QImage::Format_RGB32);
+    try {
+        const PictureHolders holders = decodePictureHolders(dir);
+        for (int i = 0; i < FrameCount; ++i)
+            frames_[static_cast<std::size_t>(i)] =
+                holders[i].picture.convertToFormat(QImage::Format_RGB32);
+        return true;
+    } catch (const FrameDecodeError& error) {
+        error_ = QString::fromStdString(error.what());
+        return false;
     }
-    return true;
 }
 
 FrameLikeness FrameCatalogue::likeness(const QImage& picture) const {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "motion_state.h"
+
 #include <QImage>
 #include <QString>
 
 #include <array>
 #include <optional>
-
-inline constexpr int FrameCount = 18;
 
 // The frame `steps` frames after `frame` around the closed beat; negative steps go back.
 int frameAfter(int frame, int steps);
@@ -25,7 +25,8 @@ struct FrameLikeness {
 // a picture shows.
 class FrameCatalogue {
 public:
-    // Reads image01.jpg to image18.jpg from dir; on failure error() says why.
+    // Decodes image01.jpg to image18.jpg in dir as the program does; on failure error() says
+    // why.
     bool load(const QString& dir);
 
     FrameLikeness likeness(const QImage& picture) const;

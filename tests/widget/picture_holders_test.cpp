@@ -21,7 +21,7 @@ void PictureHoldersTest::decodesTheEighteenFramesInOrder() {
     for (int i = 0; i < FrameCount; ++i) {
         QCOMPARE(holders[i].name, QStringLiteral("Image%1").arg(i + 1));
         QCOMPARE(holders[i].picture.size(), QSize(700, 490));
-        const QImage file(QStringLiteral(":/frames/image%1.jpg").arg(i + 1, 2, 10, QChar('0')));
+        const QImage file(":/frames/" + frameFileName(i));
         QCOMPARE(holders[i].picture, file);
     }
 }
@@ -47,8 +47,8 @@ void PictureHoldersTest::aFrameThatCannotBeDecodedIsNamed() {
     QFETCH(QByteArray, content);
     QFETCH(QString, why);
     QTemporaryDir dir;
-    for (int n = 1; n <= FrameCount; ++n) {
-        const QString name = QStringLiteral("image%1.jpg").arg(n, 2, 10, QChar('0'));
+    for (int i = 0; i < FrameCount; ++i) {
+        const QString name = frameFileName(i);
         QFile::copy(":/frames/" + name, dir.filePath(name));
     }
     QFile broken(dir.filePath("image07.jpg"));
