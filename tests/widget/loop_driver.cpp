@@ -68,7 +68,7 @@ int LoopDriver::frameOnShow() const {
 }
 
 void LoopDriver::onPump() {
-    if (shown.isEmpty() && pauses.isEmpty()) {
+    if (pauses.isEmpty()) {
         if (++setUpPumps == 1)
             focusAtFirstPump = QApplication::focusWidget();
         shownDuringSetUp << frameOnShow();
