@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+
+class TitleBarButton;
+
+// The title bar of a frameless top-level window, drawn by the program: the window's icon, its
+// whole title in the largest font that fits between the icon and the buttons, a minimize and a
+// close button, and nothing else: the window keeps its one size, so there is no maximize
+// button, no resize edge and no double-click action. Dragging the bar moves the window.
+class WindowTitleBar : public QWidget {
+    Q_OBJECT
+
+public:
+    // Becomes a child of `window` and shows its title and icon, whatever they are set to.
+    explicit WindowTitleBar(QWidget& window);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // Where the title is drawn, and in which font.
+    QRect captionRect() const;
+    const QFont& captionFont() const { return captionFont_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void fitCaption();
+
+    QWidget& window_;
+    TitleBarButton* minimize_;
+    TitleBarButton* close_;
+    QFont captionFont_;
+};
+
+// The font in which all of `caption` fits into `width` pixels: `font` at the largest pixel size
+// from 13 down to 9 at which it fits, or, for a width that not even 9 px fits, at 9 px narrowed
+// until it does: the caption is shown whole, never cut off.
+QFont fittedCaptionFont(QFont font, const QString& caption, int width);
