@@ -29,19 +29,28 @@ const QColor CaptionActive{0x1d, 0x20, 0x24};
 const QColor CaptionInactive{0x8e, 0x93, 0x9a};
 const QColor Separator{0xbc, 0xc1, 0xc8};
 constexpr qreal InactiveIconOpacity = 0.55;
-} // namespace
 
+// The font in which all of `caption` fits into `width` pixels: `font` at the largest pixel size
+// at which it fits, or, for a width that not even the smallest size fits, at the smallest size
+// narrowed until it does: the caption is shown whole, never cut off.
 QFont fittedCaptionFont(QFont font, const QString& caption, int width) {
     for (int size = LargestCaptionPx; size >= SmallestCaptionPx; --size) {
         font.setPixelSize(size);
         if (QFontMetrics(font).horizontalAdvance(caption) <= width)
             return font;
     }
-    // Nothing fits, so the caption is wider than `width`; a bar not laid out yet has no width.
-    if (width > 0)
-        font.setStretch(std::max(1, width * 100 / QFontMetrics(font).horizontalAdvance(caption)));
+    // A bar not laid out yet has no width to fit.
+    if (width <= 0)
+        return font;
+    // Glyph widths round to whole pixels, so the proportional stretch may still be too wide.
+    int stretch = std::max(1, width * 100 / QFontMetrics(font).horizontalAdvance(caption));
+    font.setStretch(stretch);
+    while (stretch > 1 && QFontMetrics(font).horizontalAdvance(caption) > width)
+        font.setStretch(--stretch);
     return font;
 }
+
+} // namespace
 
 WindowTitleBar::WindowTitleBar(QWidget& window)
     : QWidget(&window), window_(window),

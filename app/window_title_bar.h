@@ -19,7 +19,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // Where the title is drawn, and in which font.
+    // Where the title is drawn, and in which font: the largest pixel size from 13 down to 9 at
+    // which the whole title fits, or 9 px narrowed until it does.
     QRect captionRect() const;
     const QFont& captionFont() const { return captionFont_; }
 
@@ -38,8 +39,3 @@ private:
     TitleBarButton* close_;
     QFont captionFont_;
 };
-
-// The font in which all of `caption` fits into `width` pixels: `font` at the largest pixel size
-// from 13 down to 9 at which it fits, or, for a width that not even 9 px fits, at 9 px narrowed
-// until it does: the caption is shown whole, never cut off.
-QFont fittedCaptionFont(QFont font, const QString& caption, int width);
