@@ -82,9 +82,10 @@ QRect WindowTitleBar::captionRect() const {
 }
 
 bool WindowTitleBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_ &&
-        (event->type() == QEvent::WindowTitleChange || event->type() == QEvent::WindowIconChange))
+    if (watched == &window_ && event->type() == QEvent::WindowTitleChange)
         fitCaption();
+    if (watched == &window_ && event->type() == QEvent::WindowIconChange)
+        update();
     return false;
 }
 
