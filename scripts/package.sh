@@ -8,9 +8,7 @@ bash scripts/install-deps.sh
 
 # Every hardening option, bindnow included, as Debian's own packages are built.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-# Only the program and its files are built: CPack builds no more before it installs them.
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build build-package -j "$(nproc)" --target quorvanel-flyer packaging_files >/dev/null
