@@ -11,6 +11,6 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build build-package -j "$(nproc)" --target quorvanel-flyer packaging_files >/dev/null
+cmake --build build-package -j "$(nproc)" --target quorvanel-flyer >/dev/null
 cpack --config build-package/CPackConfig.cmake -B build-package |
     tee /dev/stderr | sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p'
