@@ -55,11 +55,14 @@ void PackageTest::aptResolvesItsDependencies() {
 void PackageTest::controlFields_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
-    // From dpkg-shlibdeps, and the X11 platform plugin, which Qt's libraries only recommend.
+    // From dpkg-shlibdeps; the X11 platform plugin, which Qt's libraries only recommend; and
+    // the Qt whose private API the program was built against.
     const QString depends = QStringLiteral("Depends");
     QTest::newRow("Depends: Qt Widgets") << depends << QStringLiteral("libqt6widgets6 (>=");
     QTest::newRow("Depends: libc") << depends << QStringLiteral("libc6 (>=");
     QTest::newRow("Depends: X11 plugin") << depends << QStringLiteral("qt6-qpa-plugins");
+    QTest::newRow("Depends: Qt's ABI")
+        << depends << QStringLiteral("qt6-base-abi (= " QT_VERSION_STR ")");
     QTest::newRow("Recommends") << QStringLiteral("Recommends") << QStringLiteral("qt6-wayland");
     QTest::newRow("Section") << QStringLiteral("Section") << QStringLiteral("graphics");
 }
