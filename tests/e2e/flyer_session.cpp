@@ -32,6 +32,10 @@ bool FlyerSession::prepare() {
 }
 
 bool FlyerSession::launch() {
+    return launch(QStringLiteral(FLYER_PROGRAM));
+}
+
+bool FlyerSession::launch(const QString& program) {
     kill();
     if (!runTool(QStringLiteral("xdotool"),
                  {QStringLiteral("mousemove"), QString::number(PointerParking.x()),
@@ -44,7 +48,7 @@ bool FlyerSession::launch() {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
     program_.setProcessEnvironment(environment);
     program_.setProcessChannelMode(QProcess::MergedChannels);
-    program_.start(QStringLiteral(FLYER_PROGRAM), {});
+    program_.start(program, {});
     if (!program_.waitForStarted(ToolTimeoutMs))
         return fail(QStringLiteral("cannot start the program: %1").arg(program_.errorString()));
 
