@@ -1,6 +1,6 @@
 #include "benchmark_plan.h"
 
-#include "platform_operations.h"
+#include "pass_pacer.h"
 #include "player_list.h"
 #include "watched_run.h"
 

@@ -1,7 +1,7 @@
 #include "result_table.h"
 
 #include "motion_state.h"
-#include "platform_operations.h"
+#include "pass_pacer.h"
 #include "text_table.h"
 
 #include <cmath>

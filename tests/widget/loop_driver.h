@@ -8,8 +8,9 @@
 
 #include <optional>
 
-// Runs a MainForm on a fake platform: pauses take no time, ending the program only records
-// the request, and a script posts input events that the loop's own pump then delivers.
+// Runs a MainForm on a fake platform: pauses take no time, a wait for input handles what is
+// posted and returns even when nothing is, ending the program only records the request, and
+// a script posts input events that the loop's own pump then delivers.
 class LoopDriver : public QObject {
 public:
     // Input posted before the pump of a pass, by pass number; pass 0 is before the set-up,
@@ -36,7 +37,8 @@ public:
     QList<int> shownDuringSetUp;   // the frame on show at each pump of the set-up
     QList<int> framesFilledAtPump; // Frames entries filled when each set-up pump ran
     QWidget* focusAtFirstPump = nullptr;
-    QList<qint64> pauses; // counting steps asked for by each pass
+    QList<qint64> pauses; // counting steps asked for by each pass that paused
+    QList<int> waits;     // the passes (from 1) that waited for input instead of pausing
     QList<int> shown;     // the frame each pass showed
     QList<int> paints;    // how often the display area painted in each pass
     std::optional<int> exitStatus;
@@ -52,4 +54,6 @@ private:
     Platform fakePlatform();
     void onPump();
     void onPause(qint64 steps);
+    void onWait();
+    void endOfPass();
 };

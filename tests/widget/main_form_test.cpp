@@ -17,6 +17,9 @@ private slots:
     void inputBetweenPasses();
     void pace_data();
     void pace();
+    void waitsForInputWhileTheBeatStandsStill_data();
+    void waitsForInputWhileTheBeatStandsStill();
+    void realWaitReturnsOnceAnEventIsHandled();
     void ending_data();
     void ending();
     void firstActivationStartsTheLoopOnce();
@@ -159,7 +162,8 @@ void MainFormTest::pace_data() {
     QTest::newRow("top-left corner") << Script{{2, "move:2,2"}} << qint64{1};
     QTest::newRow("set during the set-up, then overwritten")
         << Script{{0, "move:352,247"}} << qint64{1000001};
-    QTest::newRow("pointer mode") << Script{{2, "click"}, {3, "move:352,247"}} << qint64{10001};
+    // A move in pointer mode stops the beat; a run key sets it going again at that pace.
+    QTest::newRow("pointer mode") << Script{{2, "click"}, {3, "move:352,247 +"}} << qint64{10001};
     QTest::newRow("two clicks keep the pace")
         << Script{{2, "move:352,247"}, {3, "click click"}} << middle;
     QTest::newRow("leaving pointer mode keeps its pace")
@@ -175,6 +179,47 @@ void MainFormTest::pace() {
     driver.run(6, script);
     QCOMPARE(driver.shown.size(), 6);
     QCOMPARE(driver.pauses.last(), steps);
+}
+
+void MainFormTest::waitsForInputWhileTheBeatStandsStill_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<Frames>("shown");
+    QTest::addColumn<QList<int>>("waits");
+
+    QTest::newRow("from the stop on; + is read at the next pass")
+        << Script{{2, "."}, {4, "+"}} << Frames{1, 2, 3, 3, 5, 6} << QList<int>{3, 4};
+    QTest::newRow("a stop while running backward; - is read at the next pass")
+        << Script{{1, "-"}, {3, "/"}, {5, "-"}} << Frames{1, 17, 16, 16, 16, 14, 13}
+        << QList<int>{4, 5};
+    QTest::newRow("a step when stopped is read at the next pass")
+        << Script{{1, "."}, {3, "/"}} << Frames{1, 2, 2, 1, 1} << QList<int>{2, 3, 4, 5};
+    QTest::newRow("pointer mode: each move steps at the next pass")
+        << Script{{2, "click"}, {3, "move:50,50"}, {5, "move:50,60"}} << Frames{1, 2, 3, 4, 4, 5}
+        << QList<int>{4, 5, 6};
+    QTest::newRow("leaving pointer mode restores a running beat")
+        << Script{{1, "+"}, {2, "click"}, {3, "move:50,50"}, {4, "click"}}
+        << Frames{1, 3, 4, 4, 5, 6} << QList<int>{4};
+    QTest::newRow("leaving pointer mode restores a stop")
+        << Script{{0, "click"}, {3, "click"}} << Frames{1, 2, 3, 3, 3} << QList<int>{4, 5};
+}
+
+void MainFormTest::waitsForInputWhileTheBeatStandsStill() {
+    QFETCH(Script, script);
+    QFETCH(Frames, shown);
+    QFETCH(QList<int>, waits);
+    LoopDriver driver;
+    QCOMPARE(driver.run(static_cast<int>(shown.size()), script), shown);
+    QCOMPARE(driver.waits, waits);
+    QCOMPARE(driver.pauses.size() + driver.waits.size(), shown.size());
+}
+
+void MainFormTest::realWaitReturnsOnceAnEventIsHandled() {
+    QObject target;
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        &target, [&] { handled = true; }, Qt::QueuedConnection);
+    realPlatform().waitForEvents();
+    QVERIFY(handled);
 }
 
 void MainFormTest::ending_data() {
