@@ -79,18 +79,26 @@ void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
     handlers_.OnPointerMove(event->buttons(), event->modifiers(), point.x, point.y);
 }
 
+bool DisplayArea::showsPictureAt(QPointF position) const {
+    // Below the window a release still reaches the area while the button pressed over it is
+    // held, but there is no picture there to click on.
+    QRect visible = contentsRect();
+    if (const QWidget* window = parentWidget())
+        visible &= QRect(mapFromParent(QPoint(0, 0)), window->size());
+    return visible.contains(position.toPoint());
+}
+
 void DisplayArea::mousePressEvent(QMouseEvent* event) {
-    // The border is no part of the picture: a press there is no click, as a move there is
-    // no move.
+    // A press on the border is no click, as a move there is no move.
     if (event->button() == ClickButton)
-        clickPressed_ = contentsRect().contains(event->position().toPoint());
+        clickPressed_ = showsPictureAt(event->position());
 }
 
 void DisplayArea::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != ClickButton)
         return;
     // Like a push button: a press that is released away from the picture is no click.
-    const bool click = clickPressed_ && contentsRect().contains(event->position().toPoint());
+    const bool click = clickPressed_ && showsPictureAt(event->position());
     clickPressed_ = false;
     if (click)
         handlers_.OnClick();
@@ -98,7 +106,7 @@ void DisplayArea::mouseReleaseEvent(QMouseEvent* event) {
 
 void DisplayArea::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends this in place of the second press; the first press's click came before it.
-    if (event->button() == ClickButton && contentsRect().contains(event->position().toPoint()))
+    if (event->button() == ClickButton && showsPictureAt(event->position()))
         handlers_.OnDoubleClick();
 }
 

@@ -112,6 +112,12 @@ void LoopDriver::post(QWidget& target, const QString& events) {
                 postMouse(target, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
                 postMouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
             }
+        } else if (name == "press") {
+            postMouse(target, QEvent::MouseButtonPress, pointOf(token), Qt::LeftButton,
+                      Qt::LeftButton);
+        } else if (name == "release") {
+            postMouse(target, QEvent::MouseButtonRelease, pointOf(token), Qt::LeftButton,
+                      Qt::NoButton);
         } else if (token.startsWith("move:") || token.startsWith("drag:")) {
             const Qt::MouseButtons held = token.startsWith("drag:") ? Qt::LeftButton : Qt::NoButton;
             postMouse(target, QEvent::MouseMove, pointOf(token), Qt::NoButton, held);

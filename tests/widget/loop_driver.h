@@ -17,9 +17,10 @@ public:
     // so its events arrive in the set-up's first pump. Events are space-separated tokens:
     // a single character is typed ("+", "."), "space", "esc", "shift" (a key with no
     // character), "kp+" (keypad plus), "click" and "dclick" (at the centre, or at pixel X, Y
-    // as "click:X,Y"), "move:X,Y" at pixel (X, Y) of the
-    // display area's own widget, border included, and "drag:X,Y" (the same with a button
-    // held), "close" (the window manager asks the window to close).
+    // as "click:X,Y"), "press:X,Y" and "release:X,Y" (the left button's halves of a click),
+    // "move:X,Y" at pixel (X, Y) of the display area's own widget, border included, and
+    // "drag:X,Y" (the same with a button held), "close" (the window manager asks the window to
+    // close).
     using Script = QMap<int, QString>;
 
     LoopDriver();

@@ -138,6 +138,13 @@ void MainFormTest::inputBetweenPasses_data() {
         << Script{{2, "click"}, {3, "move:1,100 move:702,50 move:300,1"}} << Frames{1, 2, 3, 4, 5};
     QTest::newRow("a click on the border is no click")
         << Script{{2, "click:1,200 click:300,1"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 5};
+    // The window shows the area down to its row 492; the rest runs on below the window.
+    QTest::newRow("a release on the last row the window shows is a click")
+        << Script{{2, "press:300,300 release:300,492"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 4};
+    QTest::newRow("a release just below the window is no click")
+        << Script{{2, "press:300,300 release:300,493"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 5};
+    QTest::newRow("a release far below the window is no click")
+        << Script{{2, "press:300,300 release:300,600"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 5};
     QTest::newRow("moves within one pump: the last decides")
         << Script{{2, "click"}, {3, "move:50,300 move:50,200"}} << Frames{1, 2, 3, 2, 2};
 }
