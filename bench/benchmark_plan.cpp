@@ -20,6 +20,7 @@ constexpr int PaceRuns = 3;
 constexpr int PassCostRuns = 5;
 constexpr int StartupRuns = 7;
 constexpr int PlayerRuns = 3;
+constexpr int StillRuns = 3;
 
 double median(std::vector<double> values) {
     if (values.empty())
@@ -54,6 +55,7 @@ public:
     Figures run() {
         Figures figures{};
         measurePaces(figures);
+        measureStandingStill(figures, xServer());
         measurePassCosts(figures);
         measureStartups(figures);
         measurePlayers(figures);
@@ -61,17 +63,28 @@ public:
     }
 
 private:
+    DisplayServer xServer() const { return {"X", setup_.xServer, {}}; }
+
     WatchPlan plan(std::vector<std::string> command) const {
+        return planOn(xServer(), std::move(command));
+    }
+
+    WatchPlan planOn(const DisplayServer& server, std::vector<std::string> command) const {
         WatchPlan plan;
         plan.command = std::move(command);
-        plan.xServer = setup_.xServer;
+        plan.xServer = server.pid;
         plan.errorLog = setup_.errorLog;
-        plan.environment = {"QUORVANEL_BENCH_XSERVER_PID=" + std::to_string(setup_.xServer)};
+        plan.environment = server.environment;
+        plan.environment.push_back("QUORVANEL_BENCH_XSERVER_PID=" + std::to_string(server.pid));
         return plan;
     }
 
+    static std::vector<std::string> benchCommand(const char* mode) {
+        return {std::filesystem::read_symlink("/proc/self/exe").string(), mode};
+    }
+
     WatchPlan benchMode(const char* mode) const {
-        WatchPlan program = plan({std::filesystem::read_symlink("/proc/self/exe").string(), mode});
+        WatchPlan program = plan(benchCommand(mode));
         program.frameShare = programFrameShare();
         return program;
     }
@@ -106,6 +119,37 @@ private:
         figures.inPointerMode = cpuUse("pointer");
         figures.startToPointerRatio = median(ratios);
         figures.slowRuns = PaceRuns;
+    }
+
+    void measureStandingStill(Figures& figures, const DisplayServer& server) {
+        progress(("standing still on " + server.name +
+                  ": pointer at the top-left, at the middle, in pointer mode")
+                     .c_str());
+        const std::pair<const char*, const char*> stands[] = {
+            {"top-left", "stopped, pointer at the picture's top-left (count 0)"},
+            {"middle", "stopped, pointer at the picture's middle (count 2136)"},
+            {"pointer-mode", "pointer mode, no moves since the one that stopped it"},
+        };
+        std::vector<Reports> runs(std::size(stands));
+        for (int run = 0; run < StillRuns; ++run) {
+            for (std::size_t i = 0; i < std::size(stands); ++i) {
+                std::vector<std::string> command = benchCommand("still");
+                command.emplace_back(stands[i].first);
+                merge(runs[i], watchRun(planOn(server, std::move(command))).reported);
+            }
+        }
+        for (std::size_t i = 0; i < std::size(stands); ++i) {
+            Reports& all = runs[i];
+            figures.standingStill.push_back({
+                stands[i].second,
+                server.name,
+                {median(all["program_cpu_percent"]), median(all["server_cpu_percent"]),
+                 median(all["cpu_percent"])},
+                median(all["passes_in_window"]),
+                median(all["window_s"]),
+                static_cast<int>(all["cpu_percent"].size()),
+            });
+        }
     }
 
     PassCostFigure passCost(bool offscreen, Reports& all) {
