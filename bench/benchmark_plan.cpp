@@ -21,6 +21,9 @@ constexpr int PassCostRuns = 5;
 constexpr int StartupRuns = 7;
 constexpr int PlayerRuns = 3;
 constexpr int StillRuns = 3;
+// After the last repaint, and the display server's work behind it.
+constexpr double StillSettleSeconds = 0.5;
+constexpr double StillWindowSeconds = 5;
 
 double median(std::vector<double> values) {
     if (values.empty())
@@ -79,12 +82,12 @@ private:
         return plan;
     }
 
-    static std::vector<std::string> benchCommand(const char* mode) {
-        return {std::filesystem::read_symlink("/proc/self/exe").string(), mode};
+    static std::string selfPath() {
+        return std::filesystem::read_symlink("/proc/self/exe").string();
     }
 
     WatchPlan benchMode(const char* mode) const {
-        WatchPlan program = plan(benchCommand(mode));
+        WatchPlan program = plan({selfPath(), mode});
         program.frameShare = programFrameShare();
         return program;
     }
@@ -128,27 +131,35 @@ private:
         const std::pair<const char*, const char*> stands[] = {
             {"top-left", "stopped, pointer at the picture's top-left (count 0)"},
             {"middle", "stopped, pointer at the picture's middle (count 2136)"},
-            {"pointer-mode", "pointer mode, no moves since the one that stopped it"},
+            {"pointer-mode", "pointer mode, no move since the one that stopped it"},
         };
-        std::vector<Reports> runs(std::size(stands));
-        for (int run = 0; run < StillRuns; ++run) {
-            for (std::size_t i = 0; i < std::size(stands); ++i) {
-                std::vector<std::string> command = benchCommand("still");
-                command.emplace_back(stands[i].first);
-                merge(runs[i], watchRun(planOn(server, std::move(command))).reported);
+        for (const auto& [mode, stand] : stands) {
+            std::vector<double> program, display, total, passes, seconds;
+            for (int run = 0; run < StillRuns; ++run) {
+                WatchPlan still = planOn(server, {selfPath(), "still", mode});
+                // Measured from outside, so that nothing wakes the waiting program.
+                still.windowAfterReport = "stood_still_ns";
+                still.settleSeconds = StillSettleSeconds;
+                still.windowSeconds = StillWindowSeconds;
+                const WatchResult result = watchRun(still);
+                if (!result.windowMeasured)
+                    continue;
+                const double ns = result.windowSeconds * 1e9;
+                program.push_back(100 * result.programCpuNs / ns);
+                display.push_back(100 * result.xServerCpuNs / ns);
+                total.push_back(program.back() + display.back());
+                passes.push_back(
+                    static_cast<double>(result.reported.count("pass_after_standing_ns")
+                                            ? result.reported.at("pass_after_standing_ns").size()
+                                            : 0));
+                seconds.push_back(result.windowSeconds);
             }
-        }
-        for (std::size_t i = 0; i < std::size(stands); ++i) {
-            Reports& all = runs[i];
-            figures.standingStill.push_back({
-                stands[i].second,
-                server.name,
-                {median(all["program_cpu_percent"]), median(all["server_cpu_percent"]),
-                 median(all["cpu_percent"])},
-                median(all["passes_in_window"]),
-                median(all["window_s"]),
-                static_cast<int>(all["cpu_percent"].size()),
-            });
+            figures.standingStill.push_back({stand,
+                                             server.name,
+                                             {median(program), median(display), median(total)},
+                                             median(passes),
+                                             median(seconds),
+                                             static_cast<int>(total.size())});
         }
     }
 

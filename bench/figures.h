@@ -26,7 +26,7 @@ struct StillFigure {
     std::string stand;  // how the beat was stopped, and where the pointer rests
     std::string server; // the display server whose CPU counts with the program's
     CpuUse use;         // its xServerPercent is that server's
-    double passes;      // passes run over the window
+    double passes;      // passes run after the beat stopped, settling and window together
     double windowSeconds;
     int samples;
 };

@@ -85,10 +85,12 @@ private:
         put("period_ns",
             static_cast<double>(pauses[end].enteredNs - pauses[firstMeasured_].enteredNs) / passes);
         put("pause_ns", pausedNs / passes);
-        const CpuShares cpu = cpuSharesBetween(start_, now);
-        put("program_cpu_percent", cpu.programPercent);
-        put("x_cpu_percent", cpu.xServerPercent);
-        put("cpu_percent", cpu.totalPercent);
+        const auto elapsed = static_cast<double>(now.atNs - start_.atNs);
+        const auto program = static_cast<double>(now.programNs - start_.programNs);
+        const auto xServer = static_cast<double>(now.xServerNs - start_.xServerNs);
+        put("program_cpu_percent", 100 * program / elapsed);
+        put("x_cpu_percent", 100 * xServer / elapsed);
+        put("cpu_percent", 100 * (program + xServer) / elapsed);
     }
 
     const std::vector<Phase> phases_ = phases();

@@ -34,10 +34,3 @@ CpuSnapshot CpuSnapshot::now() {
     }();
     return {monotonicNs(), processCpuNs(getpid()), xServer > 0 ? processCpuNs(xServer) : 0};
 }
-
-CpuShares cpuSharesBetween(const CpuSnapshot& from, const CpuSnapshot& to) {
-    const auto elapsed = static_cast<double>(to.atNs - from.atNs);
-    const auto program = static_cast<double>(to.programNs - from.programNs);
-    const auto xServer = static_cast<double>(to.xServerNs - from.xServerNs);
-    return {100 * program / elapsed, 100 * xServer / elapsed, 100 * (program + xServer) / elapsed};
-}

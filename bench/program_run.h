@@ -18,12 +18,3 @@ struct CpuSnapshot {
 
     static CpuSnapshot now();
 };
-
-// The shares of one core, in percent, that the process and the X server used between two
-// snapshots.
-struct CpuShares {
-    double programPercent;
-    double xServerPercent;
-    double totalPercent;
-};
-CpuShares cpuSharesBetween(const CpuSnapshot& from, const CpuSnapshot& to);

@@ -75,10 +75,10 @@ void addPaces(TextTable& table, const Figures& figures) {
               figures.inPointerMode.totalPercent < PointerModeCpuLimitPercent);
     for (const StillFigure& still : figures.standingStill)
         table.row(text("CPU %s, program + %s", still.stand.c_str(), still.server.c_str()),
-                  text("%.4f %% of one core (program %.4f + %s %.4f), %.0f passes in %.1f s "
-                       "[%d runs]",
+                  text("%.4f %% of one core (program %.4f + %s %.4f) over %.1f s, %.0f passes "
+                       "after the stop [%d runs]",
                        still.use.totalPercent, still.use.programPercent, still.server.c_str(),
-                       still.use.xServerPercent, still.passes, still.windowSeconds, still.samples),
+                       still.use.xServerPercent, still.windowSeconds, still.passes, still.samples),
                   "< 0.1 %", true, still.use.totalPercent < StandingStillCpuLimitPercent);
 }
 

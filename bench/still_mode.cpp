@@ -5,45 +5,43 @@
 #include "program_run.h"
 #include "timed_platform.h"
 
-#include <QTimer>
-
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
-// Long enough for the last repaint, and the display server's work behind it, to be over.
-constexpr int SettleMs = 500;
-constexpr int WindowMs = 3000;
 // The pace at the middle of the picture.
 constexpr float MiddleCount = 2136;
 
 enum class Stand { TopLeft, Middle, PointerMode };
 
-// Brings the beat to a stand after the first pass and leaves it alone: once it has settled, the
-// CPU used over a window and the passes run in it, then the program ends.
+// Brings the beat to a stand after the first pass and leaves it alone. It stamps the first wait
+// for input, from which the driver measures the CPU from outside, without waking the program,
+// and every pass after it: a beat that stands still runs none.
 class StandingStill : public Scenario {
 public:
     explicit StandingStill(Stand stand) : stand_(stand) {}
 
     void atPause(MainForm& form, const std::vector<PauseRecord>& pauses) override {
-        ++passes_;
+        passEnded();
         if (pauses.size() == 1)
             stop(form.picture1());
     }
 
-    void atWait(MainForm& form) override {
-        ++passes_;
-        if (std::exchange(waited_, true))
-            return;
-        QTimer::singleShot(SettleMs, [this, &form] {
-            start_ = CpuSnapshot::now();
-            passesAtStart_ = passes_;
-            QTimer::singleShot(WindowMs, [this, &form] { report(form); });
-        });
+    void atWait(MainForm&) override {
+        passEnded();
+        if (!std::exchange(standing_, true))
+            reportStage("stood_still_ns");
     }
 
 private:
+    void passEnded() const {
+        if (standing_)
+            reportStage("pass_after_standing_ns");
+    }
+
     void stop(DisplayArea& area) const {
         switch (stand_) {
         case Stand::TopLeft:
@@ -62,22 +60,8 @@ private:
         }
     }
 
-    void report(MainForm& form) const {
-        const CpuSnapshot end = CpuSnapshot::now();
-        const CpuShares cpu = cpuSharesBetween(start_, end);
-        ::report("program_cpu_percent", cpu.programPercent);
-        ::report("server_cpu_percent", cpu.xServerPercent);
-        ::report("cpu_percent", cpu.totalPercent);
-        ::report("passes_in_window", static_cast<double>(passes_ - passesAtStart_));
-        ::report("window_s", static_cast<double>(end.atNs - start_.atNs) / 1e9);
-        postEscape(form.picture1());
-    }
-
     Stand stand_;
-    int passes_ = 0;
-    int passesAtStart_ = 0;
-    bool waited_ = false;
-    CpuSnapshot start_{};
+    bool standing_ = false;
 };
 
 } // namespace
