@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <qdrawutil.h>
 
 #include <cmath>
 
@@ -14,13 +15,30 @@ constexpr int BorderWidth = 2;
 constexpr QSize OuterSize{InnerWidthPx + 2 * BorderWidth, InnerHeightPx + 2 * BorderWidth};
 // Clicks are made with the primary button, as on every other control of the desktop.
 constexpr Qt::MouseButton ClickButton = Qt::LeftButton;
+
+// The classic two-tone sunken edge: an outer and an inner line on each side, darker above and
+// to the left, lighter below and to the right.
+constexpr QRgb OuterTopLeft = qRgb(128, 128, 128);
+constexpr QRgb InnerTopLeft = qRgb(64, 64, 64);
+constexpr QRgb OuterBottomRight = qRgb(255, 255, 255);
+constexpr QRgb InnerBottomRight = qRgb(212, 212, 212);
+
+// The edge in the roles the sunken panel draws it with, in every state of the window, so that
+// no desktop theme changes its colours.
+QPalette withSunkenEdge(QPalette palette) {
+    palette.setColor(QPalette::Dark, OuterTopLeft);
+    palette.setColor(QPalette::Shadow, InnerTopLeft);
+    palette.setColor(QPalette::Light, OuterBottomRight);
+    palette.setColor(QPalette::Midlight, InnerBottomRight);
+    return palette;
+}
 } // namespace
 
 DisplayArea::DisplayArea(InputHandlers& handlers, QWidget* parent)
     : QFrame(parent), handlers_(handlers) {
     setObjectName(QStringLiteral("Picture1"));
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(BorderWidth);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setPalette(withSunkenEdge(palette()));
     setGeometry(QRect(QPoint(0, 0), OuterSize));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -53,7 +71,8 @@ void DisplayArea::paintEvent(QPaintEvent* event) {
     }
     for (const QRect& rect : background)
         painter.fillRect(rect, palette().window());
-    drawFrame(&painter);
+    // Drawn here rather than by the desktop's style, which may draw panels its own way.
+    qDrawWinPanel(&painter, rect(), palette(), true);
 }
 
 void DisplayArea::keyPressEvent(QKeyEvent* event) {

@@ -24,6 +24,8 @@ private slots:
     void ending();
     void firstActivationStartsTheLoopOnce();
     void onlyANewFrameIsPainted();
+    void sunkenEdgeAroundAnUntouchedPicture_data();
+    void sunkenEdgeAroundAnUntouchedPicture();
 };
 
 using Script = LoopDriver::Script;
@@ -52,7 +54,7 @@ void MainFormTest::windowAndDisplayArea() {
     QCOMPARE(area.objectName(), QStringLiteral("Picture1"));
     QCOMPARE(area.geometry(), QRect(0, 0, 704, 768));
     QCOMPARE(area.contentsRect(), QRect(2, 2, 700, 764));
-    QCOMPARE(area.frameShape(), QFrame::Panel);
+    QCOMPARE(area.frameShape(), QFrame::WinPanel);
     QCOMPARE(area.frameShadow(), QFrame::Sunken);
     QCOMPARE(area.picture(), nullptr);
 
@@ -276,6 +278,51 @@ void MainFormTest::onlyANewFrameIsPainted() {
     QVERIFY(QTest::qWaitForWindowExposed(&driver.form));
     QCOMPARE(driver.run(6, {{3, "."}}), Frames({1, 2, 3, 4, 4, 4}));
     QCOMPARE(driver.paints.mid(1), QList<int>({1, 1, 1, 0, 0}));
+}
+
+void MainFormTest::sunkenEdgeAroundAnUntouchedPicture_data() {
+    QTest::addColumn<QRect>("line"); // in the display area's own pixels
+    QTest::addColumn<QColor>("colour");
+
+    // The area is 704 × 768: each side has an outer line and an inner one. Where two lines meet
+    // at a corner, the lighter lines of the bottom and right run to the end.
+    const QColor outerTopLeft(128, 128, 128);
+    const QColor innerTopLeft(64, 64, 64);
+    const QColor outerBottomRight(255, 255, 255);
+    const QColor innerBottomRight(212, 212, 212);
+    QTest::newRow("outer top") << QRect(0, 0, 703, 1) << outerTopLeft;
+    QTest::newRow("outer left") << QRect(0, 0, 1, 767) << outerTopLeft;
+    QTest::newRow("inner top") << QRect(1, 1, 701, 1) << innerTopLeft;
+    QTest::newRow("inner left") << QRect(1, 1, 1, 765) << innerTopLeft;
+    QTest::newRow("outer right") << QRect(703, 0, 1, 768) << outerBottomRight;
+    QTest::newRow("outer bottom") << QRect(0, 767, 704, 1) << outerBottomRight;
+    QTest::newRow("inner right") << QRect(702, 1, 1, 766) << innerBottomRight;
+    QTest::newRow("inner bottom") << QRect(1, 766, 702, 1) << innerBottomRight;
+}
+
+void MainFormTest::sunkenEdgeAroundAnUntouchedPicture() {
+    QFETCH(QRect, line);
+    QFETCH(QColor, colour);
+    LoopDriver driver;
+    QCOMPARE(driver.run(1), Frames{1});
+    DisplayArea& area = driver.form.picture1();
+    const QImage drawn = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn.size(), QSize(704, 768));
+
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = line.left(); x <= line.right(); ++x)
+            QVERIFY2(drawn.pixelColor(x, y) == colour,
+                     qPrintable(QStringLiteral("(%1, %2) is %3")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(drawn.pixelColor(x, y).name())));
+    // Inside the edge the picture is drawn pixel for pixel, the background below it.
+    const QImage& picture = driver.form.holders()[1].picture;
+    QCOMPARE(drawn.copy(QRect(QPoint(2, 2), picture.size())),
+             picture.convertToFormat(QImage::Format_RGB32));
+    QImage background(700, 764 - picture.height(), QImage::Format_RGB32);
+    background.fill(area.palette().window().color());
+    QCOMPARE(drawn.copy(QRect(2, 2 + picture.height(), 700, background.height())), background);
 }
 
 QTEST_MAIN(MainFormTest)
