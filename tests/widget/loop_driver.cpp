@@ -86,8 +86,8 @@ void LoopDriver::onPause(qint64 steps) {
 }
 
 void LoopDriver::onWait() {
-    waits << static_cast<int>(shown.size()) + 1;
-    endOfPass();
+    // In place of the pump, after the pass's pause.
+    waits << static_cast<int>(shown.size());
     QCoreApplication::processEvents();
 }
 

@@ -40,7 +40,7 @@ public:
     QList<int> framesFilledAtPump; // Frames entries filled when each set-up pump ran
     QWidget* focusAtFirstPump = nullptr;
     QList<qint64> pauses; // counting steps asked for by each pass that paused
-    QList<int> waits;     // the passes (from 1) that waited for input instead of pausing
+    QList<int> waits;     // the passes (from 1) that waited for input instead of pumping
     QList<int> shown;     // the frame each pass showed
     QList<int> paints;    // how often the display area painted in each pass
     std::optional<int> exitStatus;

@@ -223,7 +223,8 @@ void MainFormTest::waitsForInputWhileTheBeatStandsStill() {
     LoopDriver driver;
     QCOMPARE(driver.run(static_cast<int>(shown.size()), script), shown);
     QCOMPARE(driver.waits, waits);
-    QCOMPARE(driver.pauses.size() + driver.waits.size(), shown.size());
+    // Every pass pauses; one that leaves the beat standing still then waits instead of pumping.
+    QCOMPARE(driver.pauses.size(), shown.size());
 }
 
 void MainFormTest::realWaitReturnsOnceAnEventIsHandled() {
