@@ -110,6 +110,13 @@ void InstallTest::menuEntryStartsTheProgram() {
     };
     const std::optional<qint64> processId = pollFor(windowProcess, ProgramTimeout);
     QVERIFY2(processId, "no window of the program appeared");
+    // A key reaches the program once its window holds the focus, which it takes itself.
+    const auto focusedWindowProcess = [&] {
+        int found = 0;
+        const QString focused = run("xdotool", {"getwindowfocus", "getwindowpid"}, &found, session);
+        return found == 0 && focused.trimmed().toLongLong() == *processId;
+    };
+    QVERIFY2(pollFor(focusedWindowProcess, ProgramTimeout), "the program's window took no focus");
 
     output = run("xdotool", {"key", "Escape"}, &status, session);
     QVERIFY2(status == 0, qPrintable(output));

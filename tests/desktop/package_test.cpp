@@ -2,6 +2,7 @@
 #include "flyer_session.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +92,15 @@ void PackageTest::appStreamMetadataIsValid() {
     const QString output =
         run("appstreamcli", {"validate-tree", "--no-net", unpacked({})}, &status);
     QVERIFY2(status == 0, qPrintable(output));
+
+    // What a software centre shows of the program.
+    QFile metainfo(unpacked("usr/share/metainfo/org.example.quorvanel_flyer.metainfo.xml"));
+    QVERIFY(metainfo.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(metainfo.readAll());
+    for (const char* element : {"<summary>", "<description>", "<screenshot type=\"default\">",
+                                "<content_rating type=\"oars-1.1\"",
+                                "<launchable type=\"desktop-id\">quorvanel-flyer.desktop<"})
+        QVERIFY2(text.contains(QLatin1String(element)), element);
 }
 
 void PackageTest::desktopEntryIsValid() {
