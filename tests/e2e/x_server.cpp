@@ -7,13 +7,14 @@ constexpr int StartTimeoutMs = 15'000;
 constexpr int StopTimeoutMs = 5'000;
 } // namespace
 
-bool XServer::start() {
+bool XServer::start(QSize screen) {
     // With -displayfd the server picks a free display itself and writes its number to our
     // stdout, so parallel test programs never race for the same display.
-    process_.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    process_.start(
+        QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!process_.waitForStarted(StartTimeoutMs)) {
         error_ = QStringLiteral("cannot start Xvfb: %1").arg(process_.errorString());
         return false;

@@ -1,0 +1,100 @@
+#include "beat_runs.h"
+#include "fresh_flyer_test.h"
+
+#include <QTest>
+
+#include <array>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class Request { MaximizeButton, MaximizeKeys, FullscreenKeys };
+
+// Enough changes to tell a run from a stray step.
+constexpr int ChangesToWatch = 6;
+// Dozens of passes at the slowest pointer pace: time for the compositor to ask, the program
+// to answer and the compositor to draw the outcome.
+constexpr auto SettleTime = 1500ms;
+
+// Client rectangles around the picture, in which nothing changes while the window keeps its
+// size: the display area's sunken border and background row, and the title bar's border
+// around them. A window grown by a maximize or fullscreen request shows other pixels there.
+constexpr std::array Surroundings{
+    QRect(-3, 0, 5, 496),   // left
+    QRect(702, 0, 5, 496),  // right
+    QRect(-3, 492, 710, 4), // bottom
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Request)
+
+// What a Wayland compositor may ask of the window beyond what X11 tests can: the window keeps
+// its fixed size through maximize and fullscreen requests, and goes on with the beat.
+class CompositorTest : public FreshFlyerTest {
+    Q_OBJECT
+
+private slots:
+    void keepsItsSizeAndBeatThroughARequest_data() {
+        QTest::addColumn<Request>("request");
+        QTest::newRow("title bar's maximize button") << Request::MaximizeButton;
+        QTest::newRow("weston's maximize keys, Super+Shift+M") << Request::MaximizeKeys;
+        QTest::newRow("weston's fullscreen keys, Super+Shift+F") << Request::FullscreenKeys;
+    }
+
+    void keepsItsSizeAndBeatThroughARequest() {
+        QFETCH(Request, request);
+        QVERIFY(session_.movePointer(SlowestPacePoint));
+        const QList<QImage> before = surroundings();
+
+        switch (request) {
+        case Request::MaximizeButton:
+            QVERIFY(session_.clickAt(MaximizeButton));
+            break;
+        case Request::MaximizeKeys:
+            QVERIFY(session_.typeKey(QStringLiteral("super+shift+m")));
+            break;
+        case Request::FullscreenKeys:
+            QVERIFY(session_.typeKey(QStringLiteral("super+shift+f")));
+            break;
+        }
+        std::this_thread::sleep_for(SettleTime);
+
+        QVERIFY2(session_.isRunning(), qPrintable("the program ended: " + session_.output()));
+        const QString output = session_.output();
+        QVERIFY2(!output.contains(QStringLiteral("error"), Qt::CaseInsensitive),
+                 qPrintable(output));
+        QVERIFY2(session_.locate(), qPrintable(session_.error()));
+        const QList<QImage> after = surroundings();
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            QVERIFY2(after[i] == before[i],
+                     qPrintable(QStringLiteral("the client area's surroundings changed (%1)")
+                                    .arg(saveScreenshot())));
+        }
+        // The start-up run goes on at the pace the pointer set before the request.
+        const QList<Sighting> seen = session_.watch().watchChanges(ChangesToWatch, PassTimeout);
+        QVERIFY2(runsIn(1, seen, ChangesToWatch), listFrames(seen).constData());
+    }
+
+private:
+    QList<QImage> surroundings() const {
+        QList<QImage> pixels;
+        for (const QRect& rect : Surroundings)
+            pixels << session_.grabScreen(rect);
+        return pixels;
+    }
+
+    // The window and what lies around it, for the failure message.
+    QString saveScreenshot() const {
+        const QString path = QDir::temp().filePath(
+            QStringLiteral("e2e-wayland-%1-request.png").arg(session_.processId()));
+        const QRect around = QRect(QPoint(0, 0), ClientSize).marginsAdded(QMargins(40, 60, 40, 40));
+        return session_.grabScreen(around).save(path) ? QStringLiteral("saved as ") + path
+                                                      : QStringLiteral("no screenshot");
+    }
+};
+
+QTEST_GUILESS_MAIN(CompositorTest)
+#include "tst_e2e_wayland_compositor.moc"
