@@ -16,8 +16,8 @@ constexpr QSize OuterSize{InnerWidthPx + 2 * BorderWidth, InnerHeightPx + 2 * Bo
 constexpr Qt::MouseButton ClickButton = Qt::LeftButton;
 } // namespace
 
-DisplayArea::DisplayArea(InputHandlers& handlers, QWidget* parent)
-    : QFrame(parent), handlers_(handlers) {
+DisplayArea::DisplayArea(InputHandlers& handlers, ScreenSync& screenSync, QWidget* parent)
+    : QFrame(parent), handlers_(handlers), screenSync_(screenSync) {
     setObjectName(QStringLiteral("Picture1"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(BorderWidth);
@@ -34,11 +34,13 @@ void DisplayArea::showPicture(const QImage& picture) {
         return;
     const bool first = picture_ == nullptr;
     picture_ = &picture;
-    // Painted now, before the pause that follows, not one pause late.
+    // Painted now, and on the screen before the pause that follows, not one pause late.
+    screenSync_.frameWillBeDrawn();
     if (first)
         repaint();
     else
         repaint(changingArea_.translated(contentsRect().topLeft()));
+    screenSync_.frameDrawn();
 }
 
 void DisplayArea::paintEvent(QPaintEvent* event) {

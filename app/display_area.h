@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input_handlers.h"
+#include "screen_sync.h"
 
 #include <QFrame>
 
@@ -13,9 +14,10 @@ class DisplayArea : public QFrame {
     Q_OBJECT
 
 public:
-    DisplayArea(InputHandlers& handlers, QWidget* parent);
+    DisplayArea(InputHandlers& handlers, ScreenSync& screenSync, QWidget* parent);
 
-    // Holds this picture from now on (no copy: it stays the caller's) and paints it at once.
+    // Holds this picture from now on (no copy: it stays the caller's), paints it at once and
+    // brings it to the screen.
     void showPicture(const QImage& picture);
     // Every picture shown after the first differs from the one before it only within `area`
     // (in picture coordinates), so only that is painted again.
@@ -33,6 +35,7 @@ protected:
 
 private:
     InputHandlers& handlers_;
+    ScreenSync& screenSync_;
     const QImage* picture_ = nullptr;
     QRect changingArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     bool clickPressed_ = false;

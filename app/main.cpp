@@ -19,12 +19,14 @@ void reportFatalAndExit(QtMsgType type, const QMessageLogContext& context, const
         return;
     }
     if (creatingApplication) {
-        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const char* x11 = std::getenv("DISPLAY");
         std::fprintf(stderr,
                      "quorvanel-flyer: cannot open its window: no display could be reached "
-                     "(DISPLAY is \"%s\"). Start it from a desktop session, or set DISPLAY to a "
-                     "running X server.\n",
-                     display ? display : "");
+                     "(WAYLAND_DISPLAY is \"%s\", DISPLAY is \"%s\"). Start it from a desktop "
+                     "session, or set WAYLAND_DISPLAY to a running Wayland compositor or DISPLAY "
+                     "to a running X server.\n",
+                     wayland ? wayland : "", x11 ? x11 : "");
     } else {
         std::fprintf(stderr, "quorvanel-flyer: %s\n", qPrintable(text));
     }

@@ -29,14 +29,17 @@ const QString MainForm::Caption = QStringLiteral(
 
 MainForm::MainForm(PictureHolders holders, Platform platform)
     : platform_(std::move(platform)), holders_(std::move(holders)),
-      Picture1(new DisplayArea(*this, this)),
+      screenSync_(makeScreenSync(*this)), Picture1(new DisplayArea(*this, *screenSync_, this)),
       // A window destroyed by another client is gone as surely as a closed one.
-      windowLoss_(*this, [this] { endProgram(0); }) {
+      windowLoss_(*this, [this] { endProgram(0); }), fixedSize_(*this, ClientSize) {
     setWindowTitle(Caption);
     setWindowIcon(programIcon());
-    setFixedSize(ClientSize);
     setFocusPolicy(Qt::NoFocus);
     Picture1->setChangingArea(areaThatDiffers(holders_));
+    // The window shows from its first exposure the picture that the set-up puts on show, even
+    // if it is not activated at once (a locked screen, a desktop that keeps new windows from
+    // taking the focus).
+    Picture1->showPicture(holders_[0].picture);
 }
 
 bool MainForm::event(QEvent* event) {

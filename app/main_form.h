@@ -1,15 +1,18 @@
 #pragma once
 
 #include "display_area.h"
+#include "fixed_size_window.h"
 #include "input_handlers.h"
 #include "motion_state.h"
 #include "picture_holders.h"
 #include "platform.h"
+#include "screen_sync.h"
 #include "window_loss_filter.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 // The program's only window: the display area, the picture holders, the frame table and the
 // motion record. Its activation handler runs the set-up and then the frame loop, which
@@ -51,8 +54,10 @@ private:
     PictureHolders holders_;
     std::array<const QImage*, FrameCount> Frames{};
     MotionState motion_;
+    std::unique_ptr<ScreenSync> screenSync_;
     DisplayArea* Picture1;
     WindowLossFilter windowLoss_;
+    FixedSizeWindow fixedSize_;
     bool started_ = false;
     bool ended_ = false;
 };

@@ -18,12 +18,17 @@ void StartupFaultsTest::endsWithAMessage_data() {
     QTest::newRow("a frame that cannot be decoded")
         << BROKEN_FRAME_PROGRAM << QStringList{"QT_QPA_PLATFORM=offscreen"}
         << "quorvanel-flyer: cannot decode frame 6 (Image7, :/frames/image07.jpg)";
-    QTest::newRow("no display reachable")
-        << PROGRAM << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=:4321"}
-        << "quorvanel-flyer: cannot open its window: no display could be reached (DISPLAY is "
-           "\":4321\")";
+    QTest::newRow("no X server reachable")
+        << PROGRAM << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=", "DISPLAY=:4321"}
+        << "quorvanel-flyer: cannot open its window: no display could be reached "
+           "(WAYLAND_DISPLAY is \"\", DISPLAY is \":4321\")";
+    // Qt tries Wayland first, then X11.
+    QTest::newRow("no Wayland compositor reachable")
+        << PROGRAM << QStringList{"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=wayland-4321", "DISPLAY="}
+        << "quorvanel-flyer: cannot open its window: no display could be reached "
+           "(WAYLAND_DISPLAY is \"wayland-4321\", DISPLAY is \"\")";
     QTest::newRow("no display set")
-        << PROGRAM << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY="}
+        << PROGRAM << QStringList{"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "DISPLAY="}
         << "quorvanel-flyer: cannot open its window: no display could be reached";
 }
 

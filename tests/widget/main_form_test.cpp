@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 
 class MainFormTest : public QObject {
     Q_OBJECT
@@ -20,6 +21,9 @@ private slots:
     void ending_data();
     void ending();
     void firstActivationStartsTheLoopOnce();
+    void showsFrameZeroBeforeTheFirstActivation();
+    void largerStatesAreTurnedBack_data();
+    void largerStatesAreTurnedBack();
     void onlyANewFrameIsPainted();
 };
 
@@ -51,7 +55,7 @@ void MainFormTest::windowAndDisplayArea() {
     QCOMPARE(area.contentsRect(), QRect(2, 2, 700, 764));
     QCOMPARE(area.frameShape(), QFrame::Panel);
     QCOMPARE(area.frameShadow(), QFrame::Sunken);
-    QCOMPARE(area.picture(), nullptr);
+    QCOMPARE(area.picture(), &form.holders()[0].picture);
 
     QCOMPARE(area.focusPolicy(), Qt::StrongFocus);
     QCOMPARE(form.focusPolicy(), Qt::NoFocus);
@@ -216,6 +220,39 @@ void MainFormTest::firstActivationStartsTheLoopOnce() {
     QCoreApplication::processEvents();
     QCOMPARE(driver.setUpPumps, 17);
     QCOMPARE(driver.shown.size(), 2);
+}
+
+void MainFormTest::showsFrameZeroBeforeTheFirstActivation() {
+    // What the window paints when it is first exposed, before anything has activated it.
+    LoopDriver driver;
+    const QImage painted = driver.form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(driver.setUpPumps, 0);
+    const QImage frame0 = driver.form.holders()[0].picture.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(painted.copy(QRect(QPoint(2, 2), QSize(700, 490))), frame0);
+}
+
+void MainFormTest::largerStatesAreTurnedBack_data() {
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::newRow("maximized") << Qt::WindowMaximized;
+    QTest::newRow("full screen") << Qt::WindowFullScreen;
+}
+
+void MainFormTest::largerStatesAreTurnedBack() {
+    QFETCH(Qt::WindowState, state);
+    LoopDriver driver;
+    MainForm& form = driver.form;
+    form.setAttribute(Qt::WA_ShowWithoutActivating);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // As the title bar that Qt draws on Wayland asks for it.
+    form.windowHandle()->setWindowStates(state);
+    QTRY_COMPARE(form.windowHandle()->windowStates(), Qt::WindowNoState);
+    QCOMPARE(form.windowState(), Qt::WindowNoState);
+    QTRY_COMPARE(form.size(), QSize(704, 493));
+    QCOMPARE(form.minimumSize(), QSize(704, 493));
+    QCOMPARE(form.maximumSize(), QSize(704, 493));
+    QCOMPARE(form.picture1().geometry(), QRect(0, 0, 704, 768));
 }
 
 void MainFormTest::onlyANewFrameIsPainted() {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+class QWidget;
+
+// Brings a frame that the display area has just drawn onto the screen before the frame loop
+// goes on to its pause, so that every frame is seen for the whole of its pass. On X11 there is
+// nothing to do: Qt hands the pixels to the X server as it draws, and the server shows them at
+// once. A Wayland compositor gets them only when the connection is flushed, and shows them at
+// its next repaint.
+class ScreenSync {
+public:
+    virtual ~ScreenSync() = default;
+
+    // Called just before and just after the display area draws a new frame.
+    virtual void frameWillBeDrawn() {}
+    virtual void frameDrawn() {}
+};
+
+// The sync that the window system the application runs on needs for this top-level window.
+std::unique_ptr<ScreenSync> makeScreenSync(const QWidget& window);
