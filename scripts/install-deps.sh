@@ -8,7 +8,7 @@ packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-base-private-dev libjpeg62-turbo-dev libxcb1-dev
     qt6-wayland libwayland-dev libwayland-bin wayland-protocols
-    xvfb xdotool x11-utils desktop-file-utils
+    xvfb xdotool x11-utils desktop-file-utils weston
     "$@"
 )
 

@@ -4,7 +4,6 @@
 #include <QTest>
 
 #include <array>
-#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -14,9 +13,9 @@ enum class Request { MaximizeButton, MaximizeKeys, FullscreenKeys };
 
 // Enough changes to tell a run from a stray step.
 constexpr int ChangesToWatch = 6;
-// Dozens of passes at the slowest pointer pace: time for the compositor to ask, the program
-// to answer and the compositor to draw the outcome.
-constexpr auto SettleTime = 1500ms;
+// Longer than a pass at the start-up pace, which may still run when the request comes: time
+// for the compositor to ask, the program to answer and the compositor to draw the outcome.
+constexpr auto SettleTime = 4s;
 
 // Client rectangles around the picture, in which nothing changes while the window keeps its
 // size: the display area's sunken border and background row, and the title bar's border
@@ -46,6 +45,7 @@ private slots:
 
     void keepsItsSizeAndBeatThroughARequest() {
         QFETCH(Request, request);
+        // The pace the pointer sets makes the beat quick to show that it goes on.
         QVERIFY(session_.movePointer(SlowestPacePoint));
         const QList<QImage> before = surroundings();
 
@@ -60,25 +60,33 @@ private slots:
             QVERIFY(session_.typeKey(QStringLiteral("super+shift+f")));
             break;
         }
-        std::this_thread::sleep_for(SettleTime);
-
-        QVERIFY2(session_.isRunning(), qPrintable("the program ended: " + session_.output()));
+        QVERIFY2(!session_.waitForEnd(SettleTime),
+                 qPrintable("the program ended: " + session_.output()));
         const QString output = session_.output();
         QVERIFY2(!output.contains(QStringLiteral("error"), Qt::CaseInsensitive),
                  qPrintable(output));
         QVERIFY2(session_.locate(), qPrintable(session_.error()));
         const QList<QImage> after = surroundings();
         for (qsizetype i = 0; i < after.size(); ++i) {
-            QVERIFY2(after[i] == before[i],
+            QVERIFY2(!after[i].isNull() && after[i] == before[i],
                      qPrintable(QStringLiteral("the client area's surroundings changed (%1)")
                                     .arg(saveScreenshot())));
         }
         // The start-up run goes on at the pace the pointer set before the request.
-        const QList<Sighting> seen = session_.watch().watchChanges(ChangesToWatch, PassTimeout);
-        QVERIFY2(runsIn(1, seen, ChangesToWatch), listFrames(seen).constData());
+        QVERIFY(beatRuns());
     }
 
 private:
+    bool beatRuns() {
+        const QList<Sighting> seen = session_.watch().watchChanges(ChangesToWatch, PassTimeout);
+        if (runsIn(1, seen, ChangesToWatch))
+            return true;
+        qWarning("the beat does not run: %s; the program %s", listFrames(seen).constData(),
+                 session_.isRunning() ? "runs"
+                                      : qPrintable("ended: " + session_.output()));
+        return false;
+    }
+
     QList<QImage> surroundings() const {
         QList<QImage> pixels;
         for (const QRect& rect : Surroundings)
