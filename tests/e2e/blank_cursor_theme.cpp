@@ -7,7 +7,8 @@
 namespace {
 
 // An Xcursor file (the format of libXcursor, which libwayland-cursor reads): a header, a table
-// of contents with one entry, and that entry, one 1 × 1 image whose only pixel is transparent.
+// of contents with one entry, and that entry, one transparent image. Its side divides by every
+// scale the tests use, as a compositor wants of a buffer drawn at a scale.
 QByteArray blankCursorFile() {
     constexpr quint32 Magic = 0x72756358; // "Xcur"
     constexpr quint32 HeaderSize = 16;
@@ -17,6 +18,7 @@ QByteArray blankCursorFile() {
     constexpr quint32 ImageHeaderSize = 36;
     constexpr quint32 ImageVersion = 1;
     constexpr quint32 TocEntrySize = 12;
+    constexpr quint32 Side = 8;
 
     QByteArray file;
     QDataStream out(&file, QIODevice::WriteOnly);
@@ -24,9 +26,9 @@ QByteArray blankCursorFile() {
     out << Magic << HeaderSize << FileVersion << quint32{1};
     out << ImageType << NominalSize << HeaderSize + TocEntrySize;
     out << ImageHeaderSize << ImageType << NominalSize << ImageVersion;
-    out << quint32{1} << quint32{1} << quint32{0} << quint32{0}
-        << quint32{0}; // size, hot spot, delay
-    out << quint32{0}; // the pixel
+    out << Side << Side << quint32{0} << quint32{0} << quint32{0}; // size, hot spot, delay
+    for (quint32 pixel = 0; pixel < Side * Side; ++pixel)
+        out << quint32{0};
     return file;
 }
 
@@ -36,7 +38,8 @@ bool writeBlankCursorTheme(const QString& dir) {
     const QString cursors = dir + QLatin1Char('/') + BlankCursorTheme + QStringLiteral("/cursors");
     if (!QDir().mkpath(cursors))
         return false;
-    // The names Qt asks for the arrow, the only shape the program's window shows.
+    // The names Qt and weston's desktop ask for the arrow, the only shape shown over the
+    // picture and over the panel, where the pointer waits.
     for (const char* name : {"left_ptr", "default", "arrow", "top_left_arrow", "left_arrow"}) {
         QFile file(cursors + QLatin1Char('/') + QLatin1String(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(blankCursorFile()) < 0)

@@ -59,26 +59,35 @@ bool FlyerSession::prepare() {
 bool FlyerSession::startWeston() {
     if (!writeBlankCursorTheme(runtimeDir_.filePath(QStringLiteral("cursors"))))
         return fail(QStringLiteral("cannot write the blank pointer theme"));
-    if (!weston_.start(server_.display(), runtimeDir_.path(), westonOutput(scale_), scale_))
+    if (!weston_.start(waylandEnvironment(), westonOutput(scale_), scale_))
         return fail(weston_.error());
     view_ = {weston_.window(), QPoint(), scale_};
     return true;
 }
 
-QProcessEnvironment FlyerSession::programEnvironment() const {
+// What weston and its clients share: the runtime folder and the blank pointer.
+QProcessEnvironment FlyerSession::waylandEnvironment() const {
     QProcessEnvironment environment = toolEnvironment_;
-    // The test itself runs offscreen; the program must reach the display server.
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
-    if (!wayland_) {
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        return environment;
-    }
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), Weston::socketName());
-    environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("XCURSOR_PATH"),
                        runtimeDir_.filePath(QStringLiteral("cursors")));
     environment.insert(QStringLiteral("XCURSOR_THEME"), BlankCursorTheme);
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return environment;
+}
+
+QProcessEnvironment FlyerSession::programEnvironment() const {
+    // The test itself runs offscreen; the program must reach the display server.
+    if (!wayland_) {
+        QProcessEnvironment environment = toolEnvironment_;
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return environment;
+    }
+    QProcessEnvironment environment = waylandEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), Weston::socketName());
+    environment.remove(QStringLiteral("DISPLAY"));
     return environment;
 }
 

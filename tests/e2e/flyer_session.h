@@ -21,9 +21,11 @@
 // takes 3 s.
 inline constexpr std::chrono::milliseconds PassTimeout{10'000};
 
-// Over the picture's bottom-right pixel the pointer sets the slowest pace it can, 25.5 ms a
-// frame: quick to react, yet slow enough that successive looks catch successive frames.
-inline constexpr QPoint SlowestPacePoint{701, 491};
+// Near the picture's bottom-right corner the pointer sets nearly the slowest pace it can,
+// 25.4 ms a frame: quick to react, yet slow enough that successive looks catch successive
+// frames. It stays off the picture's last column and rows, which Qt's title bar takes from
+// the window's pointer input on Wayland (see the controls test).
+inline constexpr QPoint SlowestPacePoint{700, 489};
 
 // On Wayland the program's window wears Qt's own decoration: a 3-px border and, above the
 // client area, a 30-px title bar whose buttons sit at its right end, the close button last.
@@ -98,6 +100,7 @@ public:
 private:
     bool fail(const QString& why);
     bool startWeston();
+    QProcessEnvironment waylandEnvironment() const;
     QProcessEnvironment programEnvironment() const;
     std::optional<xcb_window_t> findWindow() const;
     std::optional<QPoint> findClientArea() const;

@@ -82,8 +82,7 @@ private:
         if (runsIn(1, seen, ChangesToWatch))
             return true;
         qWarning("the beat does not run: %s; the program %s", listFrames(seen).constData(),
-                 session_.isRunning() ? "runs"
-                                      : qPrintable("ended: " + session_.output()));
+                 session_.isRunning() ? "runs" : qPrintable("ended: " + session_.output()));
         return false;
     }
 

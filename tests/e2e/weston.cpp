@@ -12,11 +12,7 @@ constexpr auto StartTimeout = 20s;
 constexpr int StopTimeoutMs = 5'000;
 } // namespace
 
-bool Weston::start(const QString& xDisplay, const QString& runtimeDir, QSize output, int scale) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), xDisplay);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+bool Weston::start(const QProcessEnvironment& environment, QSize output, int scale) {
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     // Pixman draws exactly what the clients drew, and no idle time means the screen is never
@@ -33,7 +29,8 @@ bool Weston::start(const QString& xDisplay, const QString& runtimeDir, QSize out
 
     // The output's X window is named in the log; clients can connect once the socket exists.
     const QRegularExpression windowLine(QStringLiteral("x11 output \\d+x\\d+, window id (\\d+)"));
-    const QString socket = runtimeDir + QLatin1Char('/') + socketName();
+    const QString socket =
+        environment.value(QStringLiteral("XDG_RUNTIME_DIR")) + QLatin1Char('/') + socketName();
     const bool ready = pollFor(
         [&] {
             const QRegularExpressionMatch match = windowLine.match(log());

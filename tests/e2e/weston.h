@@ -17,10 +17,11 @@ public:
     Weston(const Weston&) = delete;
     Weston& operator=(const Weston&) = delete;
 
-    // Starts weston on the X display with an output of `output` logical pixels drawn at
-    // `scale`, its socket in runtimeDir, and waits until the socket is there and the output
-    // window named; on failure error() says why.
-    bool start(const QString& xDisplay, const QString& runtimeDir, QSize output, int scale);
+    // Starts weston with an output of `output` logical pixels drawn at `scale`, and waits
+    // until its socket is there and its output window named; on failure error() says why.
+    // The environment names the X display (DISPLAY) and the folder for the socket
+    // (XDG_RUNTIME_DIR), and passes on to weston's own clients, its desktop among them.
+    bool start(const QProcessEnvironment& environment, QSize output, int scale);
     void stop();
 
     // The name clients find the socket by in their XDG_RUNTIME_DIR.
