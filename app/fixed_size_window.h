@@ -5,19 +5,19 @@
 
 class QWidget;
 
-// Keeps a top-level window at its one size, and offers the window system nothing else. The
-// size hints tell every window manager so, yet some offer maximize or fullscreen all the same:
-// the title bar that Qt draws on Wayland has a maximize button whatever the hints say, and an
-// X11 window manager may offer fullscreen from its own menu or keys. A request from Qt's title
-// bar is taken back before the compositor acts on it; a state that the window system imposes
-// all the same is turned back at once.
+// Keeps a window at its one size, and has its top-level window offer the window system nothing
+// else. The size hints tell every window manager so, yet some offer maximize or fullscreen all
+// the same (an X11 window manager from its own menu or keys): a state that the window system
+// imposes is turned back at once.
 class FixedSizeWindow : public QObject {
 public:
+    // `window` is the top-level window, or the one window inside a frame of the program's own
+    // (which then keeps its size from it).
     FixedSizeWindow(QWidget& window, QSize size);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget& window_;
+    QWidget& topLevel_;
 };

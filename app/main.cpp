@@ -1,10 +1,12 @@
 #include "main_form.h"
 #include "platform_operations.h"
+#include "wayland_window_frame.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -54,9 +56,15 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
 
-    MainForm form(std::move(holders), realPlatform());
-    form.show();
+    // On Wayland the window's title bar is the program's own (see wayland_window_frame.h); on
+    // X11 the window manager's.
+    std::unique_ptr<WaylandWindowFrame> frame;
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        frame = std::make_unique<WaylandWindowFrame>();
+    MainForm form(std::move(holders), realPlatform(), frame.get());
+    QWidget& window = frame ? frame->hold(form) : form;
+    window.show();
     // A bare X server has no window manager to activate the window.
-    form.activateWindow();
+    window.activateWindow();
     return app.exec();
 }

@@ -27,8 +27,8 @@ const QString MainForm::Caption = QStringLiteral(
     "    Dremavik Pelvar        Quorvanel Flyer        Morvelune                     "
     "Use: ./,+* mouse             ESC to Quit");
 
-MainForm::MainForm(PictureHolders holders, Platform platform)
-    : platform_(std::move(platform)), holders_(std::move(holders)),
+MainForm::MainForm(PictureHolders holders, Platform platform, QWidget* frame)
+    : QWidget(frame), platform_(std::move(platform)), holders_(std::move(holders)),
       screenSync_(makeScreenSync(*this)), Picture1(new DisplayArea(*this, *screenSync_, this)),
       // A window destroyed by another client is gone as surely as a closed one.
       windowLoss_(*this, [this] { endProgram(0); }), fixedSize_(*this, ClientSize) {

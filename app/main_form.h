@@ -23,7 +23,8 @@ class MainForm : public QWidget, private InputHandlers {
 public:
     static const QString Caption;
 
-    MainForm(PictureHolders holders, Platform platform);
+    // A top-level window, or with `frame` a window inside that frame of the program's own.
+    MainForm(PictureHolders holders, Platform platform, QWidget* frame = nullptr);
 
     // Runs once, on the first activation: the set-up, the start values, then the frame loop.
     // Returns only once a fake end of the program has been asked for.

@@ -37,7 +37,8 @@ WaylandScreenSync::~WaylandScreenSync() {
 
 void WaylandScreenSync::frameWillBeDrawn() {
     forgetCallback();
-    QWindow* window = window_.windowHandle();
+    // The display area draws into the surface of the top-level window it is in.
+    QWindow* window = window_.window()->windowHandle();
     if (!queue_ || !window || !window->isExposed())
         return;
     auto* surface = static_cast<wl_surface*>(nativeResource("surface", window));

@@ -1,12 +1,18 @@
+#include "desktop_tools.h"
+#include "polling.h"
+#include "x_server.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
-// Installs the build into a scratch prefix, as a packager would, and checks what a desktop
-// needs to offer the program in its menus.
+#include <csignal>
+#include <optional>
+
+// Installs the build into a scratch prefix, as a packager or a user installing under ~/.local
+// would, and checks what a desktop needs to offer the program in its menus and start it.
 class InstallTest : public QObject {
     Q_OBJECT
 
@@ -14,25 +20,49 @@ private slots:
     void initTestCase();
     void installsTheProgram();
     void desktopEntryIsValid();
+    void menuEntryStartsTheProgram();
     void icons_data();
     void icons();
 
 private:
-    QTemporaryDir prefix_;
+    QString program() const { return prefix_.filePath("bin/quorvanel-flyer"); }
+    QString entry() const { return prefix_.filePath("share/applications/quorvanel-flyer.desktop"); }
+
+    // A space in the prefix, as in a home folder's name, makes the entry quote the path.
+    QTemporaryDir prefix_{QDir::tempPath() + QStringLiteral("/install test-XXXXXX")};
 };
 
 namespace {
-QString run(const QString& program, const QStringList& arguments, int* status) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromLocal8Bit(process.readAll());
+
+// The window's title holds this reminder.
+const QString WindowNamePattern = QStringLiteral("ESC to Quit");
+// For the window to show, and for a key to act at the next pass (3 s at the start-up pace).
+constexpr std::chrono::milliseconds ProgramTimeout{10'000};
+
+// The environment of a desktop session on display whose PATH lacks the prefix's bin folder,
+// as a session's often lacks ~/.local/bin. Qt picks its platform by itself there: the
+// offscreen one that this test runs on is no session's.
+QProcessEnvironment desktopSession(const QString& display) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    return environment;
 }
+
+// A process that is gone, or a zombie that nobody has reaped yet, has ended.
+bool hasEnded(qint64 processId) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+}
+
 } // namespace
 
 void InstallTest::initTestCase() {
+    QVERIFY(prefix_.isValid());
     int status = 0;
     const QString output =
         run(CMAKE_COMMAND, {"--install", BUILD_DIR, "--prefix", prefix_.path()}, &status);
@@ -40,21 +70,53 @@ void InstallTest::initTestCase() {
 }
 
 void InstallTest::installsTheProgram() {
-    const QFileInfo program(prefix_.filePath("bin/quorvanel-flyer"));
-    QVERIFY(program.isFile());
-    QVERIFY(program.isExecutable());
+    const QFileInfo installed(program());
+    QVERIFY(installed.isFile());
+    QVERIFY(installed.isExecutable());
 }
 
 void InstallTest::desktopEntryIsValid() {
-    const QString entry = prefix_.filePath("share/applications/quorvanel-flyer.desktop");
     int status = 0;
-    const QString output = run("desktop-file-validate", {entry}, &status);
+    const QString output = run("desktop-file-validate", {entry()}, &status);
     QVERIFY2(status == 0 && output.isEmpty(), qPrintable(output));
 
-    QSettings settings(entry, QSettings::IniFormat);
-    settings.beginGroup("Desktop Entry");
-    QVERIFY(QFileInfo(prefix_.filePath("bin/" + settings.value("Exec").toString())).isFile());
-    QCOMPARE(settings.value("Icon").toString(), QStringLiteral("quorvanel-flyer"));
+    // The path that was installed to, quoted for its space.
+    QCOMPARE(desktopEntryValue(entry(), "Exec"), '"' + program() + '"');
+    QCOMPARE(desktopEntryValue(entry(), "Icon"), QStringLiteral("quorvanel-flyer"));
+}
+
+void InstallTest::menuEntryStartsTheProgram() {
+    XServer server;
+    QVERIFY2(server.start(), qPrintable(server.error()));
+    const QProcessEnvironment session = desktopSession(server.display());
+    QVERIFY(!session.value("PATH").contains(prefix_.path()));
+    QTemporaryDir runtimeDir;
+    QProcessEnvironment launcher = session;
+    launcher.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+
+    int status = 0;
+    QString output = run("gio", {"launch", entry()}, &status, launcher);
+    QVERIFY2(status == 0, qPrintable(output));
+
+    // gio leaves the program running on its own: the window tells its process.
+    const auto windowProcess = [&]() -> std::optional<qint64> {
+        int found = 0;
+        const QString windows =
+            run("xdotool", {"search", "--name", WindowNamePattern, "getwindowpid", "%1"}, &found,
+                session);
+        bool isNumber = false;
+        const qint64 processId = windows.trimmed().toLongLong(&isNumber);
+        return found == 0 && isNumber ? std::optional<qint64>(processId) : std::nullopt;
+    };
+    const std::optional<qint64> processId = pollFor(windowProcess, ProgramTimeout);
+    QVERIFY2(processId, "no window of the program appeared");
+
+    output = run("xdotool", {"key", "Escape"}, &status, session);
+    QVERIFY2(status == 0, qPrintable(output));
+    const bool ended = pollFor([&] { return hasEnded(*processId); }, ProgramTimeout);
+    if (!ended)
+        ::kill(static_cast<pid_t>(*processId), SIGKILL);
+    QVERIFY2(ended, "Escape did not end the program");
 }
 
 void InstallTest::icons_data() {

@@ -92,6 +92,10 @@ QProcessEnvironment FlyerSession::programEnvironment() const {
 }
 
 bool FlyerSession::launch() {
+    return launch(QStringLiteral(FLYER_PROGRAM));
+}
+
+bool FlyerSession::launch(const QString& program) {
     kill();
     // Weston takes a moment to draw the desktop where the last program's window was, and the
     // new window must not be looked for in the old one's place.
@@ -105,7 +109,7 @@ bool FlyerSession::launch() {
 
     program_.setProcessEnvironment(programEnvironment());
     program_.setProcessChannelMode(QProcess::MergedChannels);
-    program_.start(QStringLiteral(FLYER_PROGRAM), {});
+    program_.start(program, {});
     if (!program_.waitForStarted(ToolTimeoutMs))
         return fail(QStringLiteral("cannot start the program: %1").arg(program_.errorString()));
 

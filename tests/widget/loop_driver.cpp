@@ -33,7 +33,7 @@ QPointF pointOf(const QString& token) {
 
 } // namespace
 
-LoopDriver::LoopDriver() : form(decodedOnce(), fakePlatform()) {
+LoopDriver::LoopDriver(QWidget* frame) : form(decodedOnce(), fakePlatform(), frame) {
     form.picture1().installEventFilter(this);
 }
 

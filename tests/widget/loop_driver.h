@@ -21,7 +21,8 @@ public:
     // held), "close" (the window manager asks the window to close).
     using Script = QMap<int, QString>;
 
-    LoopDriver();
+    // The form is a top-level window, or with `frame` a window inside that frame.
+    explicit LoopDriver(QWidget* frame = nullptr);
 
     // Runs the set-up and at most `passes` passes, then ends the program with Escape if no
     // input of the script did. Returns the frame each pass showed.

@@ -1,0 +1,48 @@
+#include "wayland_window_frame.h"
+
+#include "window_title_bar.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int OutlineWidth = 1;
+const QColor OutlineActive{0x6f, 0x75, 0x7e};
+const QColor OutlineInactive{0xa6, 0xab, 0xb2};
+} // namespace
+
+WaylandWindowFrame::WaylandWindowFrame()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), layout_(new QVBoxLayout(this)),
+      titleBar_(new WindowTitleBar(*this)) {
+    layout_->setContentsMargins(OutlineWidth, OutlineWidth, OutlineWidth, OutlineWidth);
+    layout_->setSpacing(0);
+    // The frame is as large as its title bar and the window it holds, and no larger.
+    layout_->setSizeConstraint(QLayout::SetFixedSize);
+    layout_->addWidget(titleBar_);
+}
+
+QWidget& WaylandWindowFrame::hold(QWidget& client) {
+    client_ = &client;
+    layout_->addWidget(&client);
+    setWindowTitle(client.windowTitle());
+    setWindowIcon(client.windowIcon());
+    return *this;
+}
+
+bool WaylandWindowFrame::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        update();
+    return QWidget::event(event);
+}
+
+void WaylandWindowFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(isActiveWindow() ? OutlineActive : OutlineInactive);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void WaylandWindowFrame::closeEvent(QCloseEvent* event) {
+    // The compositor's close and the title bar's arrive here; the window inside decides.
+    event->setAccepted(!client_ || client_->close());
+}

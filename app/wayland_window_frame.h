@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+class WindowTitleBar;
+
+// The program's window on Wayland. Qt's own title bar there always offers maximize, and
+// centres the caption in a large font that cuts off both ends of it; this frameless top-level
+// asks the compositor for no decoration either, and draws a title bar of the program's own
+// above the window it holds, inside a thin outline. It takes that window's title and icon, and
+// closing it closes that window: the frame lives exactly as long as the window inside.
+class WaylandWindowFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    WaylandWindowFrame();
+
+    // Shows `client`, made as a child of this frame, below the title bar, at its own fixed
+    // size. Returns the frame, the window to show and activate.
+    QWidget& hold(QWidget& client);
+
+    WindowTitleBar& titleBar() { return *titleBar_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QVBoxLayout* layout_;
+    WindowTitleBar* titleBar_;
+    QWidget* client_ = nullptr;
+};
