@@ -11,9 +11,8 @@ constexpr int ToolTimeoutMs = 10'000;
 constexpr int KillTimeoutMs = 5'000;
 const QString WindowNamePattern = QStringLiteral("ESC to Quit");
 
-// The bare X server's screen. Off the window, near its bottom-right corner, no move reaches
-// the program before the test makes one.
-constexpr QSize XScreen{1024, 768};
+// Off the window, near the bottom-right corner of the bare X server's 1024 × 768 screen, no
+// move reaches the program before the test makes one.
 constexpr QPoint XPointerParking{1000, 740};
 
 // Weston's output in logical pixels: room for the window, its title bar and weston's panel
@@ -47,7 +46,7 @@ bool FlyerSession::prepare() {
         return fail(QStringLiteral("cannot make a runtime folder for the program"));
     if (!frames_.load(QStringLiteral(FLYER_FRAMES_DIR)))
         return fail(frames_.error());
-    if (!server_.start(wayland_ ? westonOutput(scale_) * scale_ : XScreen))
+    if (!server_.start(wayland_ ? westonOutput(scale_) * scale_ : XServer::DefaultScreen))
         return fail(server_.error());
     if (!display_.open(server_.display()))
         return fail(display_.error());
@@ -163,7 +162,7 @@ QString FlyerSession::windowSystem() const {
 
 QImage FlyerSession::screenshot() const {
     const QRect client(QPoint(0, 0), ClientSize);
-    return grabScreen(wayland_ ? client.marginsAdded(QtDecoration) : client);
+    return grabScreen(wayland_ ? client.marginsAdded(WaylandFrame) : client);
 }
 
 void FlyerSession::kill() {

@@ -23,15 +23,13 @@ inline constexpr std::chrono::milliseconds PassTimeout{10'000};
 
 // Near the picture's bottom-right corner the pointer sets nearly the slowest pace it can,
 // 25.4 ms a frame: quick to react, yet slow enough that successive looks catch successive
-// frames. It stays off the picture's last column and rows, which Qt's title bar takes from
-// the window's pointer input on Wayland (see the controls test).
+// frames.
 inline constexpr QPoint SlowestPacePoint{700, 489};
 
-// On Wayland the program's window wears Qt's own decoration: a 3-px border and, above the
-// client area, a 30-px title bar whose buttons sit at its right end, the close button last.
-inline constexpr QMargins QtDecoration{3, 30, 3, 3};
-inline constexpr QPoint CloseButton{687, -15};
-inline constexpr QPoint MaximizeButton{664, -15};
+// On Wayland the program draws its window's frame itself: a 1-px outline and, above the
+// client area, a 28-px title bar with the close button at its right end.
+inline constexpr QMargins WaylandFrame{1, 29, 1, 1};
+inline constexpr QPoint CloseButton{686, -14};
 
 // The program running on a private display server, with the viewer's hands on it (xdotool)
 // and eyes (the pixels of its client area). The environment chooses the server, so that the
@@ -72,7 +70,7 @@ public:
     QImage grabScreen(const QRect& rect) const {
         return display_.grab(view_.window, view_.toWindow(rect));
     }
-    // The window as the viewer sees it: on Wayland with the title bar the program draws.
+    // The window as the viewer sees it: on Wayland with the frame the program draws.
     QImage screenshot() const;
     // A tool's standard output, if it succeeded; X tools reach the X server.
     std::optional<QString> runTool(const QString& program, const QStringList& arguments) const;

@@ -187,8 +187,8 @@ private slots:
     }
 
     // In pointer mode a move anywhere over the picture steps the beat by one frame, so a
-    // step shows that the move reached the program. On Wayland Qt's own title bar has cut
-    // the picture's last column and rows out of the window's pointer input.
+    // step shows that the move reached the program. (Qt's own title bar on Wayland cuts the
+    // picture's last column and rows out of the window's pointer input.)
     void pointerReachesEveryCornerOfThePicture_data() {
         QTest::addColumn<QPoint>("corner");
         QTest::newRow("top-left") << PictureRect.topLeft();

@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-enum class Request { MaximizeButton, MaximizeKeys, FullscreenKeys };
+enum class Request { MaximizeKeys, FullscreenKeys };
 
 // Enough changes to tell a run from a stray step.
 constexpr int ChangesToWatch = 6;
@@ -18,12 +18,12 @@ constexpr int ChangesToWatch = 6;
 constexpr auto SettleTime = 4s;
 
 // Client rectangles around the picture, in which nothing changes while the window keeps its
-// size: the display area's sunken border and background row, and the title bar's border
-// around them. A window grown by a maximize or fullscreen request shows other pixels there.
+// size: the display area's sunken border and background row, and the frame's outline around
+// them. A window grown by a maximize or fullscreen request shows other pixels there.
 constexpr std::array Surroundings{
-    QRect(-3, 0, 5, 496),   // left
-    QRect(702, 0, 5, 496),  // right
-    QRect(-3, 492, 710, 4), // bottom
+    QRect(-1, 0, 3, 494),   // left
+    QRect(702, 0, 3, 494),  // right
+    QRect(-1, 492, 706, 2), // bottom
 };
 
 } // namespace
@@ -31,14 +31,14 @@ constexpr std::array Surroundings{
 Q_DECLARE_METATYPE(Request)
 
 // What a Wayland compositor may ask of the window beyond what X11 tests can: the window keeps
-// its fixed size through maximize and fullscreen requests, and goes on with the beat.
+// its fixed size through maximize and fullscreen requests, and goes on with the beat. The
+// program's title bar offers neither, so weston's own key bindings make the requests.
 class CompositorTest : public FreshFlyerTest {
     Q_OBJECT
 
 private slots:
     void keepsItsSizeAndBeatThroughARequest_data() {
         QTest::addColumn<Request>("request");
-        QTest::newRow("title bar's maximize button") << Request::MaximizeButton;
         QTest::newRow("weston's maximize keys, Super+Shift+M") << Request::MaximizeKeys;
         QTest::newRow("weston's fullscreen keys, Super+Shift+F") << Request::FullscreenKeys;
     }
@@ -50,9 +50,6 @@ private slots:
         const QList<QImage> before = surroundings();
 
         switch (request) {
-        case Request::MaximizeButton:
-            QVERIFY(session_.clickAt(MaximizeButton));
-            break;
         case Request::MaximizeKeys:
             QVERIFY(session_.typeKey(QStringLiteral("super+shift+m")));
             break;

@@ -13,9 +13,11 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
+    static constexpr QSize DefaultScreen{1024, 768};
+
     // Starts the server with a screen of this size and waits until it names its display; on
     // failure error() says why.
-    bool start(QSize screen);
+    bool start(QSize screen = DefaultScreen);
     void stop();
 
     // ":N", valid after a successful start().
