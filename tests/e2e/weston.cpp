@@ -1,5 +1,7 @@
 #include "weston.h"
 
+#include "server_process.h"
+
 #include "polling.h"
 
 #include <QFileInfo>
@@ -9,7 +11,7 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr auto StartTimeout = 20s;
-constexpr int StopTimeoutMs = 5'000;
+constexpr int LaunchTimeoutMs = 5'000;
 } // namespace
 
 bool Weston::start(const QProcessEnvironment& environment, QSize output, int scale) {
@@ -24,7 +26,7 @@ bool Weston::start(const QProcessEnvironment& environment, QSize output, int sca
                     QStringLiteral("--width=%1").arg(output.width()),
                     QStringLiteral("--height=%1").arg(output.height()),
                     QStringLiteral("--scale=%1").arg(scale)});
-    if (!process_.waitForStarted(StopTimeoutMs))
+    if (!process_.waitForStarted(LaunchTimeoutMs))
         return fail(QStringLiteral("cannot start weston: %1").arg(process_.errorString()));
 
     // The output's X window is named in the log; clients can connect once the socket exists.
@@ -46,14 +48,7 @@ bool Weston::start(const QProcessEnvironment& environment, QSize output, int sca
 }
 
 void Weston::stop() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    // Weston ends its helper clients (the desktop shell, the on-screen keyboard) as it goes.
-    process_.terminate();
-    if (!process_.waitForFinished(StopTimeoutMs)) {
-        process_.kill();
-        process_.waitForFinished(StopTimeoutMs);
-    }
+    stopServerProcess(process_);
 }
 
 QString Weston::log() {

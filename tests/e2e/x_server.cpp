@@ -1,10 +1,11 @@
 #include "x_server.h"
 
+#include "server_process.h"
+
 #include <QDeadlineTimer>
 
 namespace {
 constexpr int StartTimeoutMs = 15'000;
-constexpr int StopTimeoutMs = 5'000;
 } // namespace
 
 bool XServer::start(QSize screen) {
@@ -33,11 +34,5 @@ bool XServer::start(QSize screen) {
 }
 
 void XServer::stop() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(StopTimeoutMs)) {
-        process_.kill();
-        process_.waitForFinished(StopTimeoutMs);
-    }
+    stopServerProcess(process_);
 }
