@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-enum class Request { MaximizeKeys, FullscreenKeys };
+enum class Request { MaximizeKeys, FullscreenKeys, TitleBarDoubleClick };
 
 // Enough changes to tell a run from a stray step.
 constexpr int ChangesToWatch = 6;
@@ -26,6 +26,9 @@ constexpr std::array Surroundings{
     QRect(-1, 492, 706, 2), // bottom
 };
 
+// Between the caption's segments, clear of the buttons.
+constexpr QPoint TitleBarMiddle{230, -14};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Request)
@@ -41,6 +44,9 @@ private slots:
         QTest::addColumn<Request>("request");
         QTest::newRow("weston's maximize keys, Super+Shift+M") << Request::MaximizeKeys;
         QTest::newRow("weston's fullscreen keys, Super+Shift+F") << Request::FullscreenKeys;
+        // Many desktops maximize a window on a double-click on its title bar; the program's
+        // own bar does nothing, and the double-click that ends the program is the picture's.
+        QTest::newRow("double-click on the title bar") << Request::TitleBarDoubleClick;
     }
 
     void keepsItsSizeAndBeatThroughARequest() {
@@ -55,6 +61,10 @@ private slots:
             break;
         case Request::FullscreenKeys:
             QVERIFY(session_.typeKey(QStringLiteral("super+shift+f")));
+            break;
+        case Request::TitleBarDoubleClick:
+            QVERIFY(session_.movePointer(TitleBarMiddle));
+            QVERIFY(session_.doubleClick());
             break;
         }
         QVERIFY2(!session_.waitForEnd(SettleTime),
