@@ -85,7 +85,13 @@ void MainForm::runPass() {
 
 void MainForm::FrameDelay() {
     platform_.pause(countingSteps(motion_.DelayCount));
-    platform_.pumpEvents();
+    // Until an input arrives every pass would show the frame on show again: the pump waits for
+    // that input instead of letting the loop count such passes out. Every pass still lasts at
+    // least its pause, so pointer moves step the wings no faster than before.
+    if (beatStandsStill(motion_))
+        platform_.waitForEvents();
+    else
+        platform_.pumpEvents();
 }
 
 void MainForm::endProgram(int status) {

@@ -1,6 +1,6 @@
 #include "benchmark_plan.h"
 
-#include "platform_operations.h"
+#include "pass_pacer.h"
 #include "player_list.h"
 #include "watched_run.h"
 
@@ -20,6 +20,10 @@ constexpr int PaceRuns = 3;
 constexpr int PassCostRuns = 5;
 constexpr int StartupRuns = 7;
 constexpr int PlayerRuns = 3;
+constexpr int StillRuns = 3;
+// After the last repaint, and the display server's work behind it.
+constexpr double StillSettleSeconds = 0.5;
+constexpr double StillWindowSeconds = 5;
 
 double median(std::vector<double> values) {
     if (values.empty())
@@ -54,6 +58,7 @@ public:
     Figures run() {
         Figures figures{};
         measurePaces(figures);
+        measureStandingStill(figures, xServer());
         measurePassCosts(figures);
         measureStartups(figures);
         measurePlayers(figures);
@@ -61,17 +66,28 @@ public:
     }
 
 private:
+    DisplayServer xServer() const { return {"X", setup_.xServer, {}}; }
+
     WatchPlan plan(std::vector<std::string> command) const {
+        return planOn(xServer(), std::move(command));
+    }
+
+    WatchPlan planOn(const DisplayServer& server, std::vector<std::string> command) const {
         WatchPlan plan;
         plan.command = std::move(command);
-        plan.xServer = setup_.xServer;
+        plan.xServer = server.pid;
         plan.errorLog = setup_.errorLog;
-        plan.environment = {"QUORVANEL_BENCH_XSERVER_PID=" + std::to_string(setup_.xServer)};
+        plan.environment = server.environment;
+        plan.environment.push_back("QUORVANEL_BENCH_XSERVER_PID=" + std::to_string(server.pid));
         return plan;
     }
 
+    static std::string selfPath() {
+        return std::filesystem::read_symlink("/proc/self/exe").string();
+    }
+
     WatchPlan benchMode(const char* mode) const {
-        WatchPlan program = plan({std::filesystem::read_symlink("/proc/self/exe").string(), mode});
+        WatchPlan program = plan({selfPath(), mode});
         program.frameShare = programFrameShare();
         return program;
     }
@@ -106,6 +122,45 @@ private:
         figures.inPointerMode = cpuUse("pointer");
         figures.startToPointerRatio = median(ratios);
         figures.slowRuns = PaceRuns;
+    }
+
+    void measureStandingStill(Figures& figures, const DisplayServer& server) {
+        progress(("standing still on " + server.name +
+                  ": pointer at the top-left, at the middle, in pointer mode")
+                     .c_str());
+        const std::pair<const char*, const char*> stands[] = {
+            {"top-left", "stopped, pointer at the picture's top-left (count 0)"},
+            {"middle", "stopped, pointer at the picture's middle (count 2136)"},
+            {"pointer-mode", "pointer mode, no move since the one that stopped it"},
+        };
+        for (const auto& [mode, stand] : stands) {
+            std::vector<double> program, display, total, passes, seconds;
+            for (int run = 0; run < StillRuns; ++run) {
+                WatchPlan still = planOn(server, {selfPath(), "still", mode});
+                // Measured from outside, so that nothing wakes the waiting program.
+                still.windowAfterReport = "stood_still_ns";
+                still.settleSeconds = StillSettleSeconds;
+                still.windowSeconds = StillWindowSeconds;
+                const WatchResult result = watchRun(still);
+                if (!result.windowMeasured)
+                    continue;
+                const double ns = result.windowSeconds * 1e9;
+                program.push_back(100 * result.programCpuNs / ns);
+                display.push_back(100 * result.xServerCpuNs / ns);
+                total.push_back(program.back() + display.back());
+                passes.push_back(
+                    static_cast<double>(result.reported.count("pass_after_standing_ns")
+                                            ? result.reported.at("pass_after_standing_ns").size()
+                                            : 0));
+                seconds.push_back(result.windowSeconds);
+            }
+            figures.standingStill.push_back({stand,
+                                             server.name,
+                                             {median(program), median(display), median(total)},
+                                             median(passes),
+                                             median(seconds),
+                                             static_cast<int>(total.size())});
+        }
     }
 
     PassCostFigure passCost(bool offscreen, Reports& all) {

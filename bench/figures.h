@@ -21,6 +21,16 @@ struct PaceFigure {
     int samples;
 };
 
+// The beat stopped and left alone on one display server.
+struct StillFigure {
+    std::string stand;  // how the beat was stopped, and where the pointer rests
+    std::string server; // the display server whose CPU counts with the program's
+    CpuUse use;         // its xServerPercent is that server's
+    double passes;      // passes run after the beat stopped, settling and window together
+    double windowSeconds;
+    int samples;
+};
+
 struct PassCostFigure {
     double passesPerSecond;
     double programCpuNsPerPass;
@@ -61,6 +71,7 @@ struct Figures {
     CpuUse inPointerMode;
     double startToPointerRatio;
     int slowRuns;
+    std::vector<StillFigure> standingStill;
     PassCostFigure onXcb;
     PassCostFigure offscreen;
     double peakAfterSetUpMB;

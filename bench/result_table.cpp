@@ -1,7 +1,7 @@
 #include "result_table.h"
 
 #include "motion_state.h"
-#include "platform_operations.h"
+#include "pass_pacer.h"
 #include "text_table.h"
 
 #include <cmath>
@@ -18,6 +18,7 @@ constexpr double PaceTolerance = 0.01;
 constexpr double PeakLimitMB = 55;
 constexpr double StartPaceCpuLimitPercent = 0.1;
 constexpr double PointerModeCpuLimitPercent = 3;
+constexpr double StandingStillCpuLimitPercent = 0.1;
 constexpr double FirstFrameLimit = 1.10; // of the bare Qt loop's
 constexpr double PeerFactor = 4;
 
@@ -69,8 +70,16 @@ void addPaces(TextTable& table, const Figures& figures) {
     };
     table.row("CPU at the start pace, program + X", cpuUse(figures.atStartPace, "3 passes (9 s)"),
               "< 0.1 %", true, figures.atStartPace.totalPercent < StartPaceCpuLimitPercent);
-    table.row("CPU in pointer mode, program + X", cpuUse(figures.inPointerMode, "5 s"), "< 3 %",
-              true, figures.inPointerMode.totalPercent < PointerModeCpuLimitPercent);
+    table.row("CPU in pointer mode, beat running, program + X",
+              cpuUse(figures.inPointerMode, "5 s"), "< 3 %", true,
+              figures.inPointerMode.totalPercent < PointerModeCpuLimitPercent);
+    for (const StillFigure& still : figures.standingStill)
+        table.row(text("CPU %s, program + %s", still.stand.c_str(), still.server.c_str()),
+                  text("%.4f %% of one core (program %.4f + %s %.4f) over %.1f s, %.0f passes "
+                       "after the stop [%d runs]",
+                       still.use.totalPercent, still.use.programPercent, still.server.c_str(),
+                       still.use.xServerPercent, still.windowSeconds, still.passes, still.samples),
+                  "< 0.1 %", true, still.use.totalPercent < StandingStillCpuLimitPercent);
 }
 
 void addPassCosts(TextTable& table, const Figures& figures) {

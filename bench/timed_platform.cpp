@@ -13,6 +13,7 @@ Platform TimedPlatform::platform() {
     return {
         .pause = [this](std::int64_t steps) { pause(steps); },
         .pumpEvents = [this] { pump(); },
+        .waitForEvents = [this] { wait(); },
         .endProgram = [](int status) { QCoreApplication::exit(status); },
     };
 }
@@ -31,4 +32,9 @@ void TimedPlatform::pump() {
         scenario_.atFirstPump(*form_);
     }
     real_.pumpEvents();
+}
+
+void TimedPlatform::wait() {
+    scenario_.atWait(*form_);
+    real_.waitForEvents();
 }

@@ -22,13 +22,16 @@ public:
     virtual void atPause(MainForm& form, const std::vector<PauseRecord>& pauses) = 0;
     // Before the set-up's first pump, with frame 0 just painted.
     virtual void atFirstPump(MainForm&) {}
+    // At the entry of each wait for input, which takes the place of a pause and its pump
+    // while the beat stands still.
+    virtual void atWait(MainForm&) {}
 
 protected:
     ~Scenario() = default;
 };
 
-// The program's real pause and pump, stamped and shown to a scenario. Ending the program only
-// leaves the event loop, so that the run can report once the window has stopped.
+// The program's real pause, pump and wait, stamped and shown to a scenario. Ending the program
+// only leaves the event loop, so that the run can report once the window has stopped.
 class TimedPlatform {
 public:
     // skipFirstPause: the first pass's pause at the start pace (3 s) is not waited out, for
@@ -42,6 +45,7 @@ public:
 private:
     void pause(std::int64_t steps);
     void pump();
+    void wait();
 
     Scenario& scenario_;
     bool skipFirstPause_;
