@@ -8,7 +8,7 @@ packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-base-private-dev libjpeg62-turbo-dev libxcb1-dev
     qt6-wayland libwayland-dev
-    xvfb xdotool x11-utils desktop-file-utils
+    xvfb xdotool x11-utils desktop-file-utils weston
     # Making the Debian package (dpkg-shlibdeps, file) and checking it and the installed
     # desktop entry (lintian, appstreamcli, gio launch).
     dpkg-dev file lintian appstream libglib2.0-bin

@@ -34,8 +34,12 @@ double millisecondsPerFrame(const QList<Sighting>& seen) {
 }
 
 QByteArray listFrames(const QList<Sighting>& seen) {
-    QByteArray text("frames seen:");
-    for (const Sighting& sighting : seen)
-        text += ' ' + QByteArray::number(sighting.frame);
+    QByteArray text("frames seen (at ms):");
+    for (const Sighting& sighting : seen) {
+        const auto at =
+            std::chrono::duration_cast<std::chrono::milliseconds>(sighting.at - seen.first().at);
+        text +=
+            ' ' + QByteArray::number(sighting.frame) + " (" + QByteArray::number(at.count()) + ')';
+    }
     return text;
 }

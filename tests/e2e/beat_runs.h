@@ -12,5 +12,5 @@ bool runsIn(int direction, const QList<Sighting>& seen, int changes);
 // The time a frame stays on show in a forward run, from the first change seen to the last.
 double millisecondsPerFrame(const QList<Sighting>& seen);
 
-// The frames seen, for a failure message.
+// The frames seen and when, for a failure message.
 QByteArray listFrames(const QList<Sighting>& seen);

@@ -1,15 +1,30 @@
 #include "flyer_session.h"
 
+#include "blank_cursor_theme.h"
 #include "polling.h"
+
+#include <QDir>
 
 namespace {
 
 constexpr int ToolTimeoutMs = 10'000;
 constexpr int KillTimeoutMs = 5'000;
-// Off the window, on the 1024 × 768 screen: no move reaches the program before the test
-// makes one.
-constexpr QPoint PointerParking{1000, 740};
 const QString WindowNamePattern = QStringLiteral("ESC to Quit");
+
+// Off the window, near the bottom-right corner of the bare X server's 1024 × 768 screen, no
+// move reaches the program before the test makes one.
+constexpr QPoint XPointerParking{1000, 740};
+
+// Weston's output in logical pixels: room for the window, its title bar and weston's panel
+// wherever weston places it. The X screen holds the output window at its scale exactly, so
+// that every pointer position lies over weston.
+QSize westonOutput(int scale) {
+    return scale == 1 ? QSize(1280, 800) : QSize(800, 600);
+}
+// On weston's panel, away from its launcher and clock, where no window goes.
+QPoint westonPointerParking(int scale) {
+    return QPoint(westonOutput(scale).width() / 2, 4) * scale;
+}
 
 } // namespace
 
@@ -18,17 +33,61 @@ FlyerSession::~FlyerSession() {
 }
 
 bool FlyerSession::prepare() {
+    const QString platform = qEnvironmentVariable("E2E_PLATFORM", QStringLiteral("xcb"));
+    if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland"))
+        return fail(
+            QStringLiteral("E2E_PLATFORM is \"%1\"; it must be xcb or wayland").arg(platform));
+    wayland_ = platform == QLatin1String("wayland");
+    scale_ = qEnvironmentVariableIsSet("E2E_SCALE") ? qEnvironmentVariableIntValue("E2E_SCALE") : 1;
+    if (scale_ < 1 || (!wayland_ && scale_ != 1))
+        return fail(QStringLiteral("E2E_SCALE must be a whole number from 1, and 1 on X11"));
+
     if (!runtimeDir_.isValid())
         return fail(QStringLiteral("cannot make a runtime folder for the program"));
     if (!frames_.load(QStringLiteral(FLYER_FRAMES_DIR)))
         return fail(frames_.error());
-    if (!server_.start())
+    if (!server_.start(wayland_ ? westonOutput(scale_) * scale_ : XServer::DefaultScreen))
         return fail(server_.error());
     if (!display_.open(server_.display()))
         return fail(display_.error());
     toolEnvironment_ = QProcessEnvironment::systemEnvironment();
     toolEnvironment_.insert(QStringLiteral("DISPLAY"), server_.display());
+    return !wayland_ || startWeston();
+}
+
+bool FlyerSession::startWeston() {
+    if (!writeBlankCursorTheme(runtimeDir_.filePath(QStringLiteral("cursors"))))
+        return fail(QStringLiteral("cannot write the blank pointer theme"));
+    if (!weston_.start(waylandEnvironment(), westonOutput(scale_), scale_))
+        return fail(weston_.error());
+    view_ = {weston_.window(), QPoint(), scale_};
     return true;
+}
+
+// What weston and its clients share: the runtime folder and the blank pointer.
+QProcessEnvironment FlyerSession::waylandEnvironment() const {
+    QProcessEnvironment environment = toolEnvironment_;
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
+    environment.insert(QStringLiteral("XCURSOR_PATH"),
+                       runtimeDir_.filePath(QStringLiteral("cursors")));
+    environment.insert(QStringLiteral("XCURSOR_THEME"), BlankCursorTheme);
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return environment;
+}
+
+QProcessEnvironment FlyerSession::programEnvironment() const {
+    // The test itself runs offscreen; the program must reach the display server.
+    if (!wayland_) {
+        QProcessEnvironment environment = toolEnvironment_;
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return environment;
+    }
+    QProcessEnvironment environment = waylandEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), Weston::socketName());
+    environment.remove(QStringLiteral("DISPLAY"));
+    return environment;
 }
 
 bool FlyerSession::launch() {
@@ -37,31 +96,73 @@ bool FlyerSession::launch() {
 
 bool FlyerSession::launch(const QString& program) {
     kill();
+    // Weston takes a moment to draw the desktop where the last program's window was, and the
+    // new window must not be looked for in the old one's place.
+    if (wayland_ && !pollFor([this] { return !findClientArea(); }, PassTimeout))
+        return fail(QStringLiteral("the last program's window stays on weston's output"));
+    const QPoint parking = wayland_ ? westonPointerParking(scale_) : XPointerParking;
     if (!runTool(QStringLiteral("xdotool"),
-                 {QStringLiteral("mousemove"), QString::number(PointerParking.x()),
-                  QString::number(PointerParking.y())}))
+                 {QStringLiteral("mousemove"), QString::number(parking.x()),
+                  QString::number(parking.y())}))
         return fail(QStringLiteral("cannot park the pointer"));
 
-    QProcessEnvironment environment = toolEnvironment_;
-    // The test itself runs offscreen; the program must reach the X server.
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
-    program_.setProcessEnvironment(environment);
+    program_.setProcessEnvironment(programEnvironment());
     program_.setProcessChannelMode(QProcess::MergedChannels);
     program_.start(program, {});
     if (!program_.waitForStarted(ToolTimeoutMs))
         return fail(QStringLiteral("cannot start the program: %1").arg(program_.errorString()));
 
-    const std::optional<xcb_window_t> window = pollFor(
-        [this] { return isRunning() ? findWindow() : std::optional<xcb_window_t>(); }, PassTimeout);
-    if (!window) {
-        return fail(QStringLiteral("no window appeared; the program said: %1")
-                        .arg(QString::fromLocal8Bit(program_.readAll())));
+    if (wayland_) {
+        if (!locate())
+            return false;
+    } else {
+        const std::optional<xcb_window_t> window =
+            pollFor([this] { return isRunning() ? findWindow() : std::optional<xcb_window_t>(); },
+                    PassTimeout);
+        if (!window) {
+            return fail(QStringLiteral("no window appeared; the program said: %1")
+                            .arg(QString::fromLocal8Bit(program_.readAll())));
+        }
+        view_.window = *window;
     }
-    window_ = *window;
     if (!watch().waitForAnyFrame(PassTimeout))
         return fail(QStringLiteral("the window shows no frame: %1").arg(watch().describe()));
     return true;
+}
+
+bool FlyerSession::locate() {
+    if (!wayland_)
+        return true;
+    const std::optional<QPoint> origin = pollFor(
+        [this] { return isRunning() ? findClientArea() : std::optional<QPoint>(); }, PassTimeout);
+    if (origin) {
+        view_.origin = *origin;
+        return true;
+    }
+    const QString shot = QDir::temp().filePath(
+        QStringLiteral("e2e-wayland-%1-no-picture.png").arg(program_.processId()));
+    display_.grab(weston_.window(), QRect(QPoint(), westonOutput(scale_) * scale_)).save(shot);
+    return fail(QStringLiteral("weston's output shows no frame of the program (saved as %1); "
+                               "the program said: %2")
+                    .arg(shot, QString::fromLocal8Bit(program_.readAll())));
+}
+
+std::optional<QPoint> FlyerSession::findClientArea() const {
+    const QImage screen =
+        display_.grab(weston_.window(), QRect(QPoint(), westonOutput(scale_) * scale_));
+    const std::optional<QPoint> picture = frames_.findPicture(screen, scale_);
+    if (!picture)
+        return std::nullopt;
+    return *picture - PictureRect.topLeft() * scale_;
+}
+
+QString FlyerSession::windowSystem() const {
+    return wayland_ ? QStringLiteral("Wayland") : QStringLiteral("X11");
+}
+
+QImage FlyerSession::screenshot() const {
+    const QRect client(QPoint(0, 0), ClientSize);
+    return grabScreen(wayland_ ? client.marginsAdded(WaylandFrame) : client);
 }
 
 void FlyerSession::kill() {
@@ -69,6 +170,13 @@ void FlyerSession::kill() {
         return;
     program_.kill();
     program_.waitForFinished(KillTimeoutMs);
+}
+
+void FlyerSession::stopServer() {
+    if (wayland_)
+        weston_.stop();
+    else
+        server_.stop();
 }
 
 std::optional<QString> FlyerSession::runTool(const QString& program,
@@ -91,10 +199,11 @@ bool FlyerSession::typeKey(const QString& keysym) const {
 }
 
 bool FlyerSession::movePointer(QPoint client) const {
+    const QPoint to = view_.toWindow(client);
     return runTool(QStringLiteral("xdotool"),
                    {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                    QString::number(window_), QString::number(client.x()),
-                    QString::number(client.y())})
+                    QString::number(view_.window), QString::number(to.x()),
+                    QString::number(to.y())})
         .has_value();
 }
 
@@ -108,6 +217,10 @@ bool FlyerSession::doubleClick() const {
                    {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                     QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")})
         .has_value();
+}
+
+bool FlyerSession::closeWindow() const {
+    return wayland_ ? clickAt(CloseButton) : display_.requestClose(view_.window);
 }
 
 bool FlyerSession::waitForEnd(std::chrono::milliseconds timeout) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "client_view.h"
 #include "frame_catalogue.h"
 #include "frame_watch.h"
+#include "weston.h"
 #include "x_display.h"
 #include "x_server.h"
 
+#include <QMargins>
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,12 +21,24 @@
 // takes 3 s.
 inline constexpr std::chrono::milliseconds PassTimeout{10'000};
 
-// Over the picture's bottom-right pixel the pointer sets the slowest pace it can, 25.5 ms a
-// frame: quick to react, yet slow enough that successive looks catch successive frames.
-inline constexpr QPoint SlowestPacePoint{701, 491};
+// Near the picture's bottom-right corner the pointer sets nearly the slowest pace it can,
+// 25.4 ms a frame: quick to react, yet slow enough that successive looks catch successive
+// frames.
+inline constexpr QPoint SlowestPacePoint{700, 489};
 
-// The program running on a private X server, with the viewer's hands on it (xdotool) and
-// eyes (the window's pixels). Whatever is still running when it goes is killed.
+// On Wayland the program draws its window's frame itself: a 1-px outline and, above the
+// client area, a 28-px title bar with the close button at its right end.
+inline constexpr QMargins WaylandFrame{1, 29, 1, 1};
+inline constexpr QPoint CloseButton{686, -14};
+
+// The program running on a private display server, with the viewer's hands on it (xdotool)
+// and eyes (the pixels of its client area). The environment chooses the server, so that the
+// same tests run on both:
+//   E2E_PLATFORM=xcb (or unset): the program's own window on a bare Xvfb;
+//   E2E_PLATFORM=wayland: the program as a client of weston, which runs on an Xvfb, draws
+//   its output into one X window and takes its input from there; E2E_SCALE sets the output's
+//   scale (1 unless given).
+// Whatever is still running when the session goes is killed.
 class FlyerSession {
 public:
     FlyerSession() = default;
@@ -31,7 +46,7 @@ public:
     FlyerSession(const FlyerSession&) = delete;
     FlyerSession& operator=(const FlyerSession&) = delete;
 
-    // Starts the X server and reads the frames; once per test program.
+    // Starts the display server and reads the frames; once per test program.
     bool prepare();
     // Starts a fresh program, with the pointer away from its window, and waits until the
     // window shows a frame. Without a path, the program of this build.
@@ -39,22 +54,40 @@ public:
     bool launch(const QString& program);
     void kill();
     bool isRunning() const { return program_.state() != QProcess::NotRunning; }
-    // Why the last prepare() or launch() failed.
+    // Why the last prepare(), launch() or locate() failed.
     const QString& error() const { return error_; }
 
-    xcb_window_t window() const { return window_; }
-    FrameWatch watch() const { return FrameWatch(display_, window_, frames_); }
-    // An X tool's standard output, if it succeeded.
+    bool onWayland() const { return wayland_; }
+    // "X11" or "Wayland", as Qt names the connection.
+    QString windowSystem() const;
+    // The program's window on X11.
+    xcb_window_t window() const { return view_.window; }
+    // Finds the client area again, after the compositor may have moved it.
+    bool locate();
+    FrameWatch watch() const { return FrameWatch(display_, view_, frames_); }
+    // The pixels of rect in client coordinates, as the screen shows them, at the output's
+    // scale.
+    QImage grabScreen(const QRect& rect) const {
+        return display_.grab(view_.window, view_.toWindow(rect));
+    }
+    // The window as the viewer sees it: on Wayland with the frame the program draws.
+    QImage screenshot() const;
+    // A tool's standard output, if it succeeded; X tools reach the X server.
     std::optional<QString> runTool(const QString& program, const QStringList& arguments) const;
 
     bool typeKey(const QString& keysym) const;
     bool movePointer(QPoint client) const;
     bool click() const;
     bool doubleClick() const;
-    bool requestClose() const { return display_.requestClose(window_); }
+    // The pointer's press on a point of the client area, or of the title bar above it (at
+    // negative y).
+    bool clickAt(QPoint client) const { return movePointer(client) && click(); }
+    // Closes the window as the desktop would: on X11 with the close request a window manager
+    // sends, on Wayland with the close button of the window's title bar.
+    bool closeWindow() const;
 
-    // Takes the X server away under the running program, as a lost connection would.
-    void stopServer() { server_.stop(); }
+    // Takes the display server away under the running program, as a lost connection would.
+    void stopServer();
     qint64 processId() const { return program_.processId(); }
     // What the program has written to its standard output and error so far.
     QString output() { return QString::fromLocal8Bit(program_.readAll()); }
@@ -65,14 +98,21 @@ public:
 
 private:
     bool fail(const QString& why);
+    bool startWeston();
+    QProcessEnvironment waylandEnvironment() const;
+    QProcessEnvironment programEnvironment() const;
     std::optional<xcb_window_t> findWindow() const;
+    std::optional<QPoint> findClientArea() const;
 
+    bool wayland_ = false;
+    int scale_ = 1;
     XServer server_;
+    Weston weston_;
     XDisplay display_;
     FrameCatalogue frames_;
     QTemporaryDir runtimeDir_;
     QProcessEnvironment toolEnvironment_;
     QProcess program_;
-    xcb_window_t window_ = XCB_WINDOW_NONE;
+    ClientView view_;
     QString error_;
 };

@@ -3,11 +3,15 @@
 #include "picture_holders.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
 
 constexpr QSize FrameSize{700, 490};
+// From row 241 down the eighteen frames are identical, so one of these rows finds the
+// picture whatever frame is on show.
+constexpr int SharedRow = 300;
 
 // A 24-bit server shows the decoded pixels unchanged, so a true match is exact. The limit
 // is a few dozen wrong pixels: one torn row, or a flat placeholder frame drawn a pixel off
@@ -79,5 +83,24 @@ std::optional<int> FrameCatalogue::identify(const QImage& picture) const {
     if (likeness.difference <= MatchLimit &&
         likeness.runnerUpDifference >= likeness.difference + RunnerUpMargin)
         return likeness.closest;
+    return std::nullopt;
+}
+
+std::optional<QPoint> FrameCatalogue::findPicture(const QImage& screen, int scale) const {
+    const QImage shown = screen.convertToFormat(QImage::Format_RGB32);
+    const QImage row = frame(0)
+                           .copy(0, SharedRow, FrameSize.width(), 1)
+                           .scaled(FrameSize.width() * scale, scale, Qt::IgnoreAspectRatio,
+                                   Qt::FastTransformation);
+    const auto* wanted = reinterpret_cast<const QRgb*>(row.constScanLine(0));
+    const int width = row.width();
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        for (int x = 0; x + width <= shown.width(); ++x) {
+            if (line[x] == wanted[0] &&
+                std::memcmp(line + x, wanted, sizeof(QRgb) * static_cast<std::size_t>(width)) == 0)
+                return QPoint(x, y - SharedRow * scale);
+        }
+    }
     return std::nullopt;
 }

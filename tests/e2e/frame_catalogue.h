@@ -33,6 +33,9 @@ public:
     // The frame the picture shows, if it shows exactly one: a torn, shifted or foreign
     // picture shows none.
     std::optional<int> identify(const QImage& picture) const;
+    // Where in a picture of the whole screen the program's picture lies, drawn at scale, if
+    // it is there.
+    std::optional<QPoint> findPicture(const QImage& screen, int scale) const;
 
     const QString& error() const { return error_; }
 

@@ -3,19 +3,45 @@
 #include "polling.h"
 
 namespace {
+
 using Clock = std::chrono::steady_clock;
+
+// The picture drawn at scale, one pixel for each block of scale × scale screen pixels, or a
+// null image if some block holds more than one colour.
+QImage unscaled(const QImage& shown, int scale) {
+    if (scale == 1 || shown.isNull())
+        return shown;
+    QImage picture(shown.size() / scale, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = shown.pixel(x * scale, y * scale);
+            for (int dy = 0; dy < scale; ++dy) {
+                const auto* block =
+                    reinterpret_cast<const QRgb*>(shown.constScanLine(y * scale + dy));
+                for (int dx = 0; dx < scale; ++dx) {
+                    if (block[x * scale + dx] != pixel)
+                        return {};
+                }
+            }
+            row[x] = pixel;
+        }
+    }
+    return picture;
 }
 
-QImage FrameWatch::grabClient() const {
-    return display_.grab(window_, QRect(QPoint(0, 0), ClientSize));
+} // namespace
+
+QImage FrameWatch::grab(const QRect& rect) const {
+    return unscaled(display_.grab(view_.window, view_.toWindow(rect)), view_.scale);
 }
 
 std::optional<int> FrameWatch::frameOnShow() const {
-    return frames_.identify(display_.grab(window_, PictureRect));
+    return frames_.identify(grab(PictureRect));
 }
 
 QString FrameWatch::describe() const {
-    const FrameLikeness likeness = frames_.likeness(display_.grab(window_, PictureRect));
+    const FrameLikeness likeness = this->likeness();
     return QStringLiteral("the picture on show is closest to frame %1 (mean difference %2, "
                           "next closest %3)")
         .arg(likeness.closest)

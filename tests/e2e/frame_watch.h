@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client_view.h"
 #include "frame_catalogue.h"
 #include "x_display.h"
 
@@ -24,11 +25,16 @@ struct Sighting {
 // What the viewer sees of the beat, read from the window's pixels again and again.
 class FrameWatch {
 public:
-    FrameWatch(const XDisplay& display, xcb_window_t window, const FrameCatalogue& frames)
-        : display_(display), window_(window), frames_(frames) {}
+    FrameWatch(const XDisplay& display, ClientView view, const FrameCatalogue& frames)
+        : display_(display), view_(view), frames_(frames) {}
 
-    QImage grabClient() const;
+    // The pixels of rect in client coordinates, one a client pixel: a null image when the
+    // window cannot be read, or when it is drawn at a scale and some client pixel is not a
+    // block of identical screen pixels.
+    QImage grab(const QRect& rect) const;
+    QImage grabClient() const { return grab(QRect(QPoint(0, 0), ClientSize)); }
     std::optional<int> frameOnShow() const;
+    FrameLikeness likeness() const { return frames_.likeness(grab(PictureRect)); }
     // For failure messages: what the picture on show resembles most.
     QString describe() const;
 
@@ -44,6 +50,6 @@ public:
 
 private:
     const XDisplay& display_;
-    xcb_window_t window_;
+    ClientView view_;
     const FrameCatalogue& frames_;
 };

@@ -15,9 +15,9 @@ constexpr int PaceChangesToWatch = 30;
 constexpr double QuickestPaceShare = 0.8;
 
 // In pointer mode each move steps one frame: back when the pointer goes up, else forward.
-// The first move of the mode goes to the picture's lowest row, which no earlier move was
-// below, so it always counts as forward.
-constexpr QPoint FirstPointerModeSpot{350, 491};
+// The first move of the mode goes as low as any earlier move went, so it always counts as
+// forward.
+constexpr QPoint FirstPointerModeSpot{350, SlowestPacePoint.y()};
 struct PointerStep {
     QPoint to;
     int steps;
@@ -26,7 +26,7 @@ constexpr std::array PointerSteps{
     PointerStep{{350, 250}, -1}, // up
     PointerStep{{350, 100}, -1}, // up again
     PointerStep{{500, 100}, 1},  // level
-    PointerStep{{500, 491}, 1},  // down
+    PointerStep{{500, 489}, 1},  // down
 };
 
 } // namespace
@@ -112,8 +112,8 @@ private slots:
     void runKeepsThePaceThePointerSets_data() {
         QTest::addColumn<QPoint>("spot");
         QTest::addColumn<double>("paceMs");
-        QTest::newRow("bottom-right corner") << SlowestPacePoint << 25.5;
-        QTest::newRow("middle of the right edge") << QPoint(701, 246) << 12.75;
+        QTest::newRow("near the bottom-right corner") << SlowestPacePoint << 25.4;
+        QTest::newRow("near the middle of the right edge") << QPoint(700, 245) << 12.7;
     }
 
     void runKeepsThePaceThePointerSets() {
@@ -184,6 +184,40 @@ private slots:
         // Out of pointer mode a move only sets the pace again.
         QVERIFY(session_.movePointer(SlowestPacePoint));
         QVERIFY2(watch().staysOn(frame), qPrintable(watch().describe()));
+    }
+
+    // In pointer mode a move anywhere over the picture steps the beat by one frame, so a
+    // step shows that the move reached the program. (Qt's own title bar on Wayland cuts the
+    // picture's last column and rows out of the window's pointer input.)
+    void pointerReachesEveryCornerOfThePicture_data() {
+        QTest::addColumn<QPoint>("corner");
+        QTest::newRow("top-left") << PictureRect.topLeft();
+        QTest::newRow("top-right") << PictureRect.topRight();
+        QTest::newRow("bottom-left") << PictureRect.bottomLeft();
+        QTest::newRow("bottom-right") << PictureRect.bottomRight();
+    }
+
+    void pointerReachesEveryCornerOfThePicture() {
+        QFETCH(QPoint, corner);
+        const std::optional<int> from = watch().waitForSteadyFrame(PassTimeout);
+        QVERIFY2(from, qPrintable(watch().describe()));
+        // Far from every corner, so that no two clicks make a double-click.
+        QVERIFY(session_.movePointer(PictureRect.center()));
+        QVERIFY(session_.click());
+
+        // Forward or back, as the corner lies below or above the last move of pointer mode.
+        QVERIFY(session_.movePointer(corner));
+        const std::optional<int> to = watch().waitForSteadyFrame(PassTimeout);
+        QVERIFY2(to, qPrintable(watch().describe()));
+        const bool stepped = *to == frameAfter(*from, 1) || *to == frameAfter(*from, -1);
+
+        QVERIFY(session_.click());
+        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(stepped, qPrintable(QStringLiteral("the move to (%1, %2) went from frame %3 to %4")
+                                         .arg(corner.x())
+                                         .arg(corner.y())
+                                         .arg(*from)
+                                         .arg(*to)));
     }
 
 private:

@@ -13,7 +13,7 @@ private slots:
         QTest::addColumn<Ending>("ending");
         QTest::newRow("Escape") << Ending::EscapeKey;
         QTest::newRow("double-click on the picture") << Ending::DoubleClick;
-        QTest::newRow("close request from a window manager") << Ending::CloseRequest;
+        QTest::newRow("the desktop's close") << Ending::CloseRequest;
         QTest::newRow("window destroyed by another client") << Ending::WindowDestroyed;
     }
 
@@ -28,9 +28,11 @@ private slots:
             QVERIFY(session_.doubleClick());
             break;
         case Ending::CloseRequest:
-            QVERIFY(session_.requestClose());
+            QVERIFY(session_.closeWindow());
             break;
         case Ending::WindowDestroyed:
+            if (session_.onWayland())
+                QSKIP("only on X11 can another client destroy the program's window");
             QVERIFY(
                 session_.runTool(QStringLiteral("xdotool"), {QStringLiteral("windowclose"),
                                                              QString::number(session_.window())}));

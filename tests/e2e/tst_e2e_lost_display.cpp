@@ -2,20 +2,21 @@
 
 #include <QTest>
 
-// Its own test program, since it takes the X server away from every case after it.
+// Its own test program, since it takes the display server away from every case after it.
 class LostDisplayTest : public FreshFlyerTest {
     Q_OBJECT
 
 private slots:
-    void endsWithAMessageWhenTheXServerGoes() {
+    void endsWithAMessageWhenTheDisplayServerGoes() {
         QVERIFY(session_.movePointer(SlowestPacePoint));
         session_.stopServer();
         QVERIFY2(session_.waitForEnd(PassTimeout), "the program outlived its display");
         QCOMPARE(session_.exitStatus(), QProcess::NormalExit);
         QCOMPARE_NE(session_.exitCode(), 0);
         const QString output = session_.output();
-        QVERIFY2(output.contains(QStringLiteral("quorvanel-flyer: The X11 connection broke")),
-                 qPrintable(output));
+        const QString message =
+            QStringLiteral("quorvanel-flyer: The %1 connection broke").arg(session_.windowSystem());
+        QVERIFY2(output.contains(message), qPrintable(output));
     }
 };
 

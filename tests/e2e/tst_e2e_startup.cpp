@@ -1,3 +1,4 @@
+#include "beat_runs.h"
 #include "fresh_flyer_test.h"
 
 #include <QRegularExpression>
@@ -11,8 +12,14 @@ const QString Caption = QStringLiteral(
     "    Dremavik Pelvar        Quorvanel Flyer        Morvelune                     "
     "Use: ./,+* mouse             ESC to Quit");
 
-// Half the start-up pace of 3 s: no slow machine makes two frames arrive this close.
+// Half the start-up pace of 3 s: no slow machine makes two frames arrive this close, and
+// frame 1, which follows the set-up at once, comes sooner.
 constexpr auto StartUpPaceAtLeast = 1500ms;
+// Frames 0 to 3: the set-up's, the one that follows at once, and two at the start-up pace.
+constexpr int StartUpChanges = 3;
+
+// Weston shows the program's window inside its own output window.
+constexpr char X11Only[] = "only on X11 is the program's window an X window of its own";
 
 // The text of a string property as xprop prints it: NAME = "text".
 QString quotedValue(const QString& xpropLine) {
@@ -42,6 +49,8 @@ private slots:
     }
 
     void titleCarriesTheCaption() {
+        if (session_.onWayland())
+            QSKIP(X11Only);
         QFETCH(QString, property);
         const std::optional<QString> printed = session_.runTool(
             QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(session_.window()),
@@ -53,6 +62,8 @@ private slots:
     }
 
     void windowHasAFixedClientSizeAtTheOrigin() {
+        if (session_.onWayland())
+            QSKIP(X11Only);
         const QString id = QString::number(session_.window());
         const std::optional<QString> info =
             session_.runTool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
@@ -96,35 +107,45 @@ private slots:
     }
 
     void takesTheKeyboardFocusWithoutAWindowManager() {
+        if (session_.onWayland())
+            QSKIP(X11Only);
         const std::optional<QString> focus =
             session_.runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
         QVERIFY(focus);
         QCOMPARE(focus->trimmed(), QString::number(session_.window()));
     }
 
-    void beatsAtTheStartUpPaceUntilAStepKey() {
+    void showsEveryFrameInTurnAtTheStartUpPaceUntilAStepKey() {
         const FrameWatch watch = session_.watch();
-        const std::optional<int> first = watch.frameOnShow();
-        QVERIFY2(first == 0 || first == 1, qPrintable(watch.describe()));
-        QVERIFY(watch.grabClient().save(QStringLiteral(WINDOW_SCREENSHOT)));
+        if (qEnvironmentVariableIsSet("WINDOW_SCREENSHOT"))
+            QVERIFY(session_.screenshot().save(qEnvironmentVariable("WINDOW_SCREENSHOT")));
 
-        // Frame 1 follows the set-up at once; the pace shows between the frames after it.
-        QVERIFY2(watch.waitForFrame(2, PassTimeout), qPrintable(watch.describe()));
-        const auto frame2Seen = std::chrono::steady_clock::now();
-        QVERIFY2(watch.waitForFrame(3, PassTimeout), qPrintable(watch.describe()));
-        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - frame2Seen);
-        QVERIFY2(
-            gap >= StartUpPaceAtLeast,
-            qPrintable(QStringLiteral("frame 3 followed frame 2 after %1 ms").arg(gap.count())));
+        // The set-up's frame 0, unless the look came too late for it, then 1, 2, 3 ...
+        const QList<Sighting> seen =
+            watch.watchChanges(StartUpChanges, (StartUpChanges + 1) * PassTimeout);
+        QVERIFY2(seen.size() == StartUpChanges + 1, listFrames(seen).constData());
+        QVERIFY2(seen.first().frame == 0 || seen.first().frame == 1, listFrames(seen).constData());
+        for (qsizetype i = 1; i < seen.size(); ++i) {
+            QVERIFY2(seen[i].frame == seen[i - 1].frame + 1, listFrames(seen).constData());
+            const auto gap =
+                std::chrono::duration_cast<std::chrono::milliseconds>(seen[i].at - seen[i - 1].at);
+            // Frame 1 follows the set-up at once; the pace shows between the frames after it.
+            const bool afterSetUp = seen[i].frame == 1;
+            QVERIFY2(afterSetUp ? gap < StartUpPaceAtLeast : gap >= StartUpPaceAtLeast,
+                     qPrintable(QStringLiteral("frame %1 followed frame %2 after %3 ms")
+                                    .arg(seen[i].frame)
+                                    .arg(seen[i - 1].frame)
+                                    .arg(gap.count())));
+        }
 
         // The start-up run was set going by no key, so "." steps one frame on and stops.
         // The pointer makes the following passes quick, so the stop shows at once.
+        const int last = seen.last().frame;
         QVERIFY(session_.typeKey(QStringLiteral("period")));
         QVERIFY(session_.movePointer(SlowestPacePoint));
-        QVERIFY2(watch.frameOnShow() == 3, "the key must arrive within one start-up pass");
-        QVERIFY2(watch.waitForFrame(4, PassTimeout), qPrintable(watch.describe()));
-        QVERIFY2(watch.staysOn(4), qPrintable(watch.describe()));
+        QVERIFY2(watch.frameOnShow() == last, "the key must arrive within one start-up pass");
+        QVERIFY2(watch.waitForFrame(last + 1, PassTimeout), qPrintable(watch.describe()));
+        QVERIFY2(watch.staysOn(last + 1), qPrintable(watch.describe()));
     }
 };
 

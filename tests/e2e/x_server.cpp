@@ -1,19 +1,21 @@
 #include "x_server.h"
 
+#include "server_process.h"
+
 #include <QDeadlineTimer>
 
 namespace {
 constexpr int StartTimeoutMs = 15'000;
-constexpr int StopTimeoutMs = 5'000;
 } // namespace
 
-bool XServer::start() {
+bool XServer::start(QSize screen) {
     // With -displayfd the server picks a free display itself and writes its number to our
     // stdout, so parallel test programs never race for the same display.
-    process_.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    process_.start(
+        QStringLiteral("Xvfb"),
+        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!process_.waitForStarted(StartTimeoutMs)) {
         error_ = QStringLiteral("cannot start Xvfb: %1").arg(process_.errorString());
         return false;
@@ -32,11 +34,5 @@ bool XServer::start() {
 }
 
 void XServer::stop() {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(StopTimeoutMs)) {
-        process_.kill();
-        process_.waitForFinished(StopTimeoutMs);
-    }
+    stopServerProcess(process_);
 }

@@ -1,0 +1,50 @@
+#include "fresh_flyer_test.h"
+
+#include <QDir>
+#include <QTest>
+
+#include <bitset>
+
+using namespace std::chrono_literals;
+
+namespace {
+// At the fastest pace the screen shows every frame many times over within a second or two.
+constexpr auto AllFramesWithin = 15s;
+} // namespace
+
+// What reaches the screen is the decoded frames themselves: each look shows one of them
+// whole, pixel for pixel, never a torn mix of two; on an output at a scale, each picture pixel
+// is a block of identical screen pixels.
+class PixelsTest : public FreshFlyerTest {
+    Q_OBJECT
+
+private slots:
+    void everyLookAtTheFastestPaceShowsAWholeFrame() {
+        // The picture's first pixel sets a count of 0: the beat changes frame at every pass.
+        QVERIFY(session_.movePointer(PictureRect.topLeft()));
+        const FrameWatch watch = session_.watch();
+        std::bitset<FrameCount> seen;
+        int looks = 0;
+        const auto end = std::chrono::steady_clock::now() + AllFramesWithin;
+        while (!seen.all() && std::chrono::steady_clock::now() < end) {
+            const FrameLikeness likeness = watch.likeness();
+            ++looks;
+            if (likeness.closest < 0 || likeness.difference != 0) {
+                const QString shot = QDir::temp().filePath(
+                    QStringLiteral("e2e-%1-look-%2.png").arg(session_.processId()).arg(looks));
+                session_.grabScreen(PictureRect).save(shot);
+                QFAIL(qPrintable(QStringLiteral("look %1 shows no frame whole (saved as %2): %3")
+                                     .arg(looks)
+                                     .arg(shot, watch.describe())));
+            }
+            seen.set(static_cast<std::size_t>(likeness.closest));
+        }
+        QVERIFY2(
+            seen.all(),
+            qPrintable(
+                QStringLiteral("%1 looks saw only %2 of the frames").arg(looks).arg(seen.count())));
+    }
+};
+
+QTEST_GUILESS_MAIN(PixelsTest)
+#include "tst_e2e_pixels.moc"
