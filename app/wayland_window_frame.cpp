@@ -1,5 +1,6 @@
 #include "wayland_window_frame.h"
 
+#include "wayland_size_hints.h"
 #include "window_title_bar.h"
 
 #include <QCloseEvent>
@@ -17,9 +18,18 @@ WaylandWindowFrame::WaylandWindowFrame()
       titleBar_(new WindowTitleBar(*this)) {
     layout_->setContentsMargins(OutlineWidth, OutlineWidth, OutlineWidth, OutlineWidth);
     layout_->setSpacing(0);
-    // The frame is as large as its title bar and the window it holds, and no larger.
-    layout_->setSizeConstraint(QLayout::SetFixedSize);
+    // The frame is as large as its title bar and the window it holds. The compositor is told
+    // that it is no larger, but Qt must let it grow (see wayland_size_hints.h) while the
+    // compositor holds it maximized, until it is restored.
+    layout_->setSizeConstraint(QLayout::SetMinimumSize);
+    layout_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     layout_->addWidget(titleBar_);
+}
+
+void WaylandWindowFrame::setVisible(bool visible) {
+    QWidget::setVisible(visible);
+    if (visible)
+        tellCompositorTheFixedSize(*windowHandle(), minimumSize());
 }
 
 QWidget& WaylandWindowFrame::hold(QWidget& client) {

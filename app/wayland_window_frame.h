@@ -22,6 +22,8 @@ public:
 
     WindowTitleBar& titleBar() { return *titleBar_; }
 
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

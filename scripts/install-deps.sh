@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-base-private-dev libjpeg62-turbo-dev libxcb1-dev
-    qt6-wayland libwayland-dev
+    qt6-wayland libwayland-dev libwayland-bin wayland-protocols
     xvfb xdotool x11-utils desktop-file-utils weston
     # Making the Debian package (dpkg-shlibdeps, file) and checking it and the installed
     # desktop entry (lintian, appstreamcli, gio launch).
