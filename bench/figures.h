@@ -8,8 +8,8 @@
 // Share of one core, over a stretch of wall time.
 struct CpuUse {
     double programPercent;
-    double xServerPercent;
-    double totalPercent; // the median of the runs' sums
+    double serverPercent; // the display server's: the X server, or the compositor
+    double totalPercent;  // the median of the runs' sums
 };
 
 struct PaceFigure {
@@ -24,9 +24,33 @@ struct PaceFigure {
 struct PassCostFigure {
     double passesPerSecond;
     double programCpuNsPerPass;
-    double xServerCpuNsPerPass; // 0 off X
-    double screenFramesPerPass; // frames the X server drew per pass; 0 off X
+    double serverCpuNsPerPass;  // 0 on the offscreen platform
+    double screenFramesPerPass; // frames that reached the screen per pass; 0 offscreen
     int samples;
+};
+
+// Draw-to-screen delay at one pace (see screen_delay.h), over all runs' passes.
+struct DelayFigure {
+    std::string pace;
+    double periodMs; // median from one pass's start to the next one's
+    double medianMs;
+    double p95Ms;
+    double maxMs;
+    int samples;
+    int late;            // frames on the screen only once the next pass had started drawing
+    double latestLateMs; // the latest of them, after the next pass's start
+    int unseen;          // passes whose frame never showed
+};
+
+// What the program's runs on one display server found.
+struct ServerFigures {
+    std::string platform; // "X11", "Wayland"
+    std::string server;   // "X", "weston"
+    CpuUse atStartPace;
+    CpuUse inPointerMode;
+    int slowRuns;
+    PassCostFigure passCost;
+    std::vector<DelayFigure> delays;
 };
 
 struct StartupFigure {
@@ -56,12 +80,10 @@ struct PlayerFigure {
 struct Figures {
     std::string machine;
     std::string date;
-    std::vector<PaceFigure> paces;
-    CpuUse atStartPace;
-    CpuUse inPointerMode;
+    std::vector<PaceFigure> paces; // on X11
     double startToPointerRatio;
-    int slowRuns;
-    PassCostFigure onXcb;
+    ServerFigures onX11;
+    ServerFigures onWayland;
     PassCostFigure offscreen;
     double peakAfterSetUpMB;
     double peakAfterCountZeroMB;
