@@ -197,7 +197,7 @@ void addDelays(TextTable& table, const Figures& figures) {
                 delay.late > 0
                     ? text(", the latest %.3f ms after the next pass's start", delay.latestLateMs)
                     : "";
-            table.row(text("%s, %s (pass %.1f ms)", on->platform.c_str(), delayPace(delay).c_str(),
+            table.row(text("%s, %s (pass %.3f ms)", on->platform.c_str(), delayPace(delay).c_str(),
                            delay.periodMs),
                       text("median %.3f ms, 95th %% %.3f ms, max %.3f ms; on the screen within "
                            "its pass: %d of %d%s [%d]",
