@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <qdrawutil.h>
 
 #include <cmath>
 
@@ -14,13 +15,30 @@ constexpr int BorderWidth = 2;
 constexpr QSize OuterSize{InnerWidthPx + 2 * BorderWidth, InnerHeightPx + 2 * BorderWidth};
 // Clicks are made with the primary button, as on every other control of the desktop.
 constexpr Qt::MouseButton ClickButton = Qt::LeftButton;
+
+// The classic two-tone sunken edge: an outer and an inner line on each side, darker above and
+// to the left, lighter below and to the right.
+constexpr QRgb OuterTopLeft = qRgb(128, 128, 128);
+constexpr QRgb InnerTopLeft = qRgb(64, 64, 64);
+constexpr QRgb OuterBottomRight = qRgb(255, 255, 255);
+constexpr QRgb InnerBottomRight = qRgb(212, 212, 212);
+
+// The edge in the roles the sunken panel draws it with, in every state of the window, so that
+// no desktop theme changes its colours.
+QPalette withSunkenEdge(QPalette palette) {
+    palette.setColor(QPalette::Dark, OuterTopLeft);
+    palette.setColor(QPalette::Shadow, InnerTopLeft);
+    palette.setColor(QPalette::Light, OuterBottomRight);
+    palette.setColor(QPalette::Midlight, InnerBottomRight);
+    return palette;
+}
 } // namespace
 
 DisplayArea::DisplayArea(InputHandlers& handlers, ScreenSync& screenSync, QWidget* parent)
     : QFrame(parent), handlers_(handlers), screenSync_(screenSync) {
     setObjectName(QStringLiteral("Picture1"));
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(BorderWidth);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setPalette(withSunkenEdge(palette()));
     setGeometry(QRect(QPoint(0, 0), OuterSize));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -55,7 +73,8 @@ void DisplayArea::paintEvent(QPaintEvent* event) {
     }
     for (const QRect& rect : background)
         painter.fillRect(rect, palette().window());
-    drawFrame(&painter);
+    // Drawn here rather than by the desktop's style, which may draw panels its own way.
+    qDrawWinPanel(&painter, rect(), palette(), true);
 }
 
 void DisplayArea::keyPressEvent(QKeyEvent* event) {
@@ -81,18 +100,26 @@ void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
     handlers_.OnPointerMove(event->buttons(), event->modifiers(), point.x, point.y);
 }
 
+bool DisplayArea::showsPictureAt(QPointF position) const {
+    // Below the window a release still reaches the area while the button pressed over it is
+    // held, but there is no picture there to click on.
+    QRect visible = contentsRect();
+    if (const QWidget* window = parentWidget())
+        visible &= QRect(mapFromParent(QPoint(0, 0)), window->size());
+    return visible.contains(position.toPoint());
+}
+
 void DisplayArea::mousePressEvent(QMouseEvent* event) {
-    // The border is no part of the picture: a press there is no click, as a move there is
-    // no move.
+    // A press on the border is no click, as a move there is no move.
     if (event->button() == ClickButton)
-        clickPressed_ = contentsRect().contains(event->position().toPoint());
+        clickPressed_ = showsPictureAt(event->position());
 }
 
 void DisplayArea::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != ClickButton)
         return;
     // Like a push button: a press that is released away from the picture is no click.
-    const bool click = clickPressed_ && contentsRect().contains(event->position().toPoint());
+    const bool click = clickPressed_ && showsPictureAt(event->position());
     clickPressed_ = false;
     if (click)
         handlers_.OnClick();
@@ -100,7 +127,7 @@ void DisplayArea::mouseReleaseEvent(QMouseEvent* event) {
 
 void DisplayArea::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends this in place of the second press; the first press's click came before it.
-    if (event->button() == ClickButton && contentsRect().contains(event->position().toPoint()))
+    if (event->button() == ClickButton && showsPictureAt(event->position()))
         handlers_.OnDoubleClick();
 }
 

@@ -34,6 +34,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // Whether the viewer sees the picture at this point of the area: inside the border, and
+    // inside the window.
+    bool showsPictureAt(QPointF position) const;
+
     InputHandlers& handlers_;
     ScreenSync& screenSync_;
     const QImage* picture_ = nullptr;

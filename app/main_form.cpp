@@ -84,6 +84,12 @@ void MainForm::runPass() {
 }
 
 void MainForm::FrameDelay() {
+    // Until an input arrives every pass would show the frame on show again: counting them out
+    // would only burn the processor.
+    if (beatStandsStill(motion_)) {
+        platform_.waitForEvents();
+        return;
+    }
     platform_.pause(countingSteps(motion_.DelayCount));
     platform_.pumpEvents();
 }

@@ -11,6 +11,9 @@ struct Platform {
     std::function<void(std::int64_t steps)> pause;
     // Handles every pending event, then returns.
     std::function<void()> pumpEvents;
+    // In place of a pause and a pump while the beat stands still: blocks until an event
+    // arrives, handles every pending event, then returns. The next pause runs from then on.
+    std::function<void()> waitForEvents;
     // Ends the program at once with this exit status. The real one never returns.
     std::function<void(int status)> endProgram;
 };

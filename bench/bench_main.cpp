@@ -81,7 +81,10 @@ int main(int argc, char** argv) {
         return runPassCostMode(argc, argv);
     if (mode == "startup")
         return runStartupMode(argc, argv);
-    std::fprintf(stderr, "usage: quorvanel-bench all --xserver-pid PID --gifs DIR [--log FILE]\n"
-                         "       quorvanel-bench pace|passes|startup   (single runs, for `all`)\n");
+    if (mode == "still")
+        return runStillMode(argc, argv);
+    std::fprintf(stderr,
+                 "usage: quorvanel-bench all --xserver-pid PID --gifs DIR [--log FILE]\n"
+                 "       quorvanel-bench pace|passes|startup|still   (single runs, for `all`)\n");
     return EXIT_FAILURE;
 }

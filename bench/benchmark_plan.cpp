@@ -1,6 +1,6 @@
 #include "benchmark_plan.h"
 
-#include "platform_operations.h"
+#include "pass_pacer.h"
 #include "player_list.h"
 #include "screen_delay.h"
 #include "watched_run.h"
@@ -22,6 +22,10 @@ constexpr int PaceRuns = 3;
 constexpr int PassCostRuns = 5;
 constexpr int StartupRuns = 7;
 constexpr int PlayerRuns = 3;
+constexpr int StillRuns = 3;
+// After the last repaint, and the display server's work behind it.
+constexpr double StillSettleSeconds = 0.5;
+constexpr double StillWindowSeconds = 5;
 
 double median(std::vector<double> values) {
     if (values.empty())
@@ -90,8 +94,9 @@ public:
 
     Figures run() {
         Figures figures{};
-        figures.onX11 = {"X11", "X", {}, {}, PaceRuns, {}, {}};
+        figures.onX11 = {"X11", "X", {}, {}, PaceRuns, {}, {}, {}};
         measurePaces(figures);
+        measureStandingStill(x11_, figures.onX11);
         measurePassCosts(figures);
         measureStartups(figures);
         measurePlayers(figures);
@@ -113,9 +118,12 @@ private:
         return plan(std::move(command), x11_);
     }
 
+    static std::string selfPath() {
+        return std::filesystem::read_symlink("/proc/self/exe").string();
+    }
+
     WatchPlan benchMode(const char* mode, const DisplayServer& server) const {
-        WatchPlan program =
-            plan({std::filesystem::read_symlink("/proc/self/exe").string(), mode}, server);
+        WatchPlan program = plan({selfPath(), mode}, server);
         program.frameArea = programFrameArea();
         return program;
     }
@@ -177,6 +185,44 @@ private:
         figures.startToPointerRatio = median(all["start_to_pointer"]);
     }
 
+    void measureStandingStill(const DisplayServer& server, ServerFigures& figures) {
+        progress(("standing still on " + server.name +
+                  ": pointer at the top-left, at the middle, in pointer mode")
+                     .c_str());
+        const std::pair<const char*, const char*> stands[] = {
+            {"top-left", "stopped, pointer at the picture's top-left (count 0)"},
+            {"middle", "stopped, pointer at the picture's middle (count 2136)"},
+            {"pointer-mode", "pointer mode, no move since the one that stopped it"},
+        };
+        for (const auto& [mode, stand] : stands) {
+            std::vector<double> program, display, total, passes, seconds;
+            for (int run = 0; run < StillRuns; ++run) {
+                WatchPlan still = plan({selfPath(), "still", mode}, server);
+                // Measured from outside, so that nothing wakes the waiting program.
+                still.windowAfterReport = "stood_still_ns";
+                still.settleSeconds = StillSettleSeconds;
+                still.windowSeconds = StillWindowSeconds;
+                const WatchResult result = watchRun(still);
+                if (!result.windowMeasured)
+                    continue;
+                const double ns = result.windowSeconds * 1e9;
+                program.push_back(100 * result.programCpuNs / ns);
+                display.push_back(100 * result.serverCpuNs / ns);
+                total.push_back(program.back() + display.back());
+                passes.push_back(
+                    static_cast<double>(result.reported.count("pass_after_standing_ns")
+                                            ? result.reported.at("pass_after_standing_ns").size()
+                                            : 0));
+                seconds.push_back(result.windowSeconds);
+            }
+            figures.standingStill.push_back({stand,
+                                             {median(program), median(display), median(total)},
+                                             median(passes),
+                                             median(seconds),
+                                             static_cast<int>(total.size())});
+        }
+    }
+
     // Passes at count 0, PassCostRuns times; every run's reports go into `all` as well.
     PassCostFigure passCost(const DisplayServer& server, bool offscreen, Reports& all) {
         Reports runs;
@@ -223,8 +269,9 @@ private:
     void measureOnWayland(Figures& figures) {
         progress("Wayland: weston on the X server, then the paces and the pass cost on it");
         const WestonCompositor weston(setup_.errorLog);
-        figures.onWayland = {"Wayland", "weston", {}, {}, PaceRuns, {}, {}};
+        figures.onWayland = {"Wayland", "weston", {}, {}, PaceRuns, {}, {}, {}};
         slowPaces(weston.server(), figures.onWayland);
+        measureStandingStill(weston.server(), figures.onWayland);
         Reports onWeston;
         figures.onWayland.passCost = passCost(weston.server(), false, onWeston);
     }

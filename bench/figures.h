@@ -21,6 +21,15 @@ struct PaceFigure {
     int samples;
 };
 
+// The beat stopped and left alone.
+struct StillFigure {
+    std::string stand; // how the beat was stopped, and where the pointer rests
+    CpuUse use;
+    double passes; // passes run after the beat stopped, settling and window together
+    double windowSeconds;
+    int samples;
+};
+
 struct PassCostFigure {
     double passesPerSecond;
     double programCpuNsPerPass;
@@ -47,8 +56,9 @@ struct ServerFigures {
     std::string platform; // "X11", "Wayland"
     std::string server;   // "X", "weston"
     CpuUse atStartPace;
-    CpuUse inPointerMode;
+    CpuUse inPointerMode; // the beat running
     int slowRuns;
+    std::vector<StillFigure> standingStill;
     PassCostFigure passCost;
     std::vector<DelayFigure> delays;
 };

@@ -26,9 +26,9 @@ constexpr std::size_t MinPasses = 3;
 constexpr int Rounds = 3;
 
 std::vector<Phase> phases() {
-    // Three 3-s passes at the start pace, and a few seconds of pointer mode, give their CPU use
-    // and their ratio in the same run; then rounds through the other paces, so that a noisy
-    // moment of the machine spoils one sample of each rather than all samples of one.
+    // Three 3-s passes at the start pace, and a few seconds of the beat run in pointer mode, give
+    // their CPU use and their ratio in the same run; then rounds through the other paces, so that
+    // a noisy moment of the machine spoils one sample of each rather than all samples of one.
     std::vector<Phase> all{{"start", StartDelayCount, 8.5}, {"pointer", PointerModeDelayCount, 5}};
     for (int round = 0; round < Rounds; ++round)
         for (const float count : {0.0f, 100.0f, 2136.0f, 8516.0f, PointerModeDelayCount})
@@ -63,11 +63,14 @@ public:
 private:
     static void enter(MainForm& form, const Phase& phase) {
         DisplayArea& area = form.picture1();
-        // Pointer mode takes its pace from the first move made in it.
+        // Pointer mode takes its pace from the first move made in it. That move stops the beat,
+        // which would then wait for input instead of pausing; a run key keeps it going.
         const bool toPointerMode = phase.count == PointerModeDelayCount;
         if (toPointerMode != (form.motion().MouseMode == 1))
             postClick(area);
         postMove(area, pixelForCount(area, toPointerMode ? 0 : phase.count));
+        if (toPointerMode)
+            postKey(area, Qt::Key_Plus, QLatin1Char('+'));
     }
 
     void reportPhase(const std::vector<PauseRecord>& pauses, std::size_t end) {

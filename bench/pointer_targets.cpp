@@ -48,7 +48,11 @@ void postClick(DisplayArea& area) {
     postMouse(area, QEvent::MouseButtonRelease, inside, Qt::LeftButton);
 }
 
-void postEscape(DisplayArea& area) {
+void postKey(DisplayArea& area, Qt::Key key, QChar character) {
     QCoreApplication::postEvent(
-        &area, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27))));
+        &area, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(character)));
+}
+
+void postEscape(DisplayArea& area) {
+    postKey(area, Qt::Key_Escape, QChar(27));
 }

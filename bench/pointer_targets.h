@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QPoint>
 
 class DisplayArea;
@@ -12,4 +13,5 @@ QPoint pixelForCount(const DisplayArea& area, float count);
 // Input posted to the display area, delivered by the loop's next pump like the viewer's own.
 void postMove(DisplayArea& area, QPoint pixel);
 void postClick(DisplayArea& area);
+void postKey(DisplayArea& area, Qt::Key key, QChar character);
 void postEscape(DisplayArea& area);

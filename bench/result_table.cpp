@@ -1,7 +1,7 @@
 #include "result_table.h"
 
 #include "motion_state.h"
-#include "platform_operations.h"
+#include "pass_pacer.h"
 #include "text_table.h"
 
 #include <cmath>
@@ -19,6 +19,7 @@ constexpr double PaceTolerance = 0.01;
 constexpr double PeakLimitMB = 55;
 constexpr double StartPaceCpuLimitPercent = 0.1;
 constexpr double PointerModeCpuLimitPercent = 3;
+constexpr double StandingStillCpuLimitPercent = 0.1;
 constexpr double FirstFrameLimit = 1.10; // of the bare Qt loop's
 constexpr double PeerFactor = 4;
 
@@ -55,8 +56,15 @@ void addSlowPaceCpu(TextTable& table, const ServerFigures& on) {
     };
     table.row(measure("at the start pace"), cpuUse(on.atStartPace, on, "3 passes (9 s)"), "< 0.1 %",
               true, on.atStartPace.totalPercent < StartPaceCpuLimitPercent);
-    table.row(measure("in pointer mode"), cpuUse(on.inPointerMode, on, "5 s"), "< 3 %", true,
-              on.inPointerMode.totalPercent < PointerModeCpuLimitPercent);
+    table.row(measure("in pointer mode, beat running"), cpuUse(on.inPointerMode, on, "5 s"),
+              "< 3 %", true, on.inPointerMode.totalPercent < PointerModeCpuLimitPercent);
+    for (const StillFigure& still : on.standingStill)
+        table.row(measure(still.stand.c_str()),
+                  text("%.4f %% of one core (program %.4f + %s %.4f) over %.1f s, %.0f passes "
+                       "after the stop [%d runs]",
+                       still.use.totalPercent, still.use.programPercent, on.server.c_str(),
+                       still.use.serverPercent, still.windowSeconds, still.passes, still.samples),
+                  "< 0.1 %", true, still.use.totalPercent < StandingStillCpuLimitPercent);
 }
 
 void addPaces(TextTable& table, const Figures& figures) {

@@ -13,6 +13,7 @@ Platform TimedPlatform::platform() {
     return {
         .pause = [this](std::int64_t steps) { pause(steps); },
         .pumpEvents = [this] { pump(); },
+        .waitForEvents = [this] { wait(); },
         .endProgram = [](int status) { QCoreApplication::exit(status); },
     };
 }
@@ -31,5 +32,11 @@ void TimedPlatform::pump() {
         scenario_.atFirstPump(*form_);
     }
     real_.pumpEvents();
+    pumpEndedNs_ = monotonicNs();
+}
+
+void TimedPlatform::wait() {
+    scenario_.atWait(*form_);
+    real_.waitForEvents();
     pumpEndedNs_ = monotonicNs();
 }

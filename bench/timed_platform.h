@@ -9,8 +9,9 @@ class MainForm;
 
 // One pass of the frame loop, up to the end of its pause, as the benchmark saw it.
 struct PauseRecord {
-    // The pump before it returned: from here the pass only advances the frame number and
-    // shows that frame (DisplayArea::showPicture), so this is when its drawing starts.
+    // The pump (or the wait for input) before it returned: from here the pass only advances
+    // the frame number and shows that frame (DisplayArea::showPicture), so this is when its
+    // drawing starts.
     std::int64_t drawStartNs;
     std::int64_t enteredNs; // the pass had drawn its frame and handed over to the pause
     std::int64_t endedNs;   // the real pause returned
@@ -25,13 +26,16 @@ public:
     virtual void atPause(MainForm& form, const std::vector<PauseRecord>& pauses) = 0;
     // Before the set-up's first pump, with frame 0 just painted.
     virtual void atFirstPump(MainForm&) {}
+    // At the entry of each wait for input, which takes the place of a pause and its pump
+    // while the beat stands still.
+    virtual void atWait(MainForm&) {}
 
 protected:
     ~Scenario() = default;
 };
 
-// The program's real pause and pump, stamped and shown to a scenario. Ending the program only
-// leaves the event loop, so that the run can report once the window has stopped.
+// The program's real pause, pump and wait, stamped and shown to a scenario. Ending the program
+// only leaves the event loop, so that the run can report once the window has stopped.
 class TimedPlatform {
 public:
     // skipFirstPause: the first pass's pause at the start pace (3 s) is not waited out, for
@@ -45,6 +49,7 @@ public:
 private:
     void pause(std::int64_t steps);
     void pump();
+    void wait();
 
     Scenario& scenario_;
     bool skipFirstPause_;

@@ -98,6 +98,13 @@ private:
             finished_ = true;
             return;
         }
+        if (!plan_.windowAfterReport.empty()) {
+            if (reportedNs_ < 0 && text_.find(plan_.windowAfterReport + ' ') != std::string::npos)
+                reportedNs_ = now;
+            if (reportedNs_ >= 0)
+                measureWindow(now, seconds(now - reportedNs_));
+            return;
+        }
         if (!screen_.hasFrame())
             return;
         const double sinceFirst = seconds(now - screen_.firstFrameNs());
@@ -116,9 +123,10 @@ private:
             finished_ = true;
     }
 
-    void measureWindow(std::int64_t now, double sinceFirst) {
+    // settled: seconds since the moment the settling counts from.
+    void measureWindow(std::int64_t now, double settled) {
         if (!opened_) {
-            if (screen_.frames() >= plan_.settleFrames && sinceFirst >= plan_.settleSeconds) {
+            if (screen_.frames() >= plan_.settleFrames && settled >= plan_.settleSeconds) {
                 opening_ = mark(now);
                 opened_ = true;
             }
@@ -155,6 +163,7 @@ private:
     bool opened_ = false;
     Mark opening_{};
     std::size_t warpsDone_ = 0;
+    std::int64_t reportedNs_ = -1; // when windowAfterReport came
 };
 
 } // namespace

@@ -37,11 +37,14 @@ struct WatchPlan {
     std::string errorLog; // where its standard error goes (appended); empty: the driver's own
     // The measured window opens once the program's window has shown settleFrames frames and
     // settleSeconds have passed since its first, and lasts windowSeconds; then the program is
-    // stopped. With windowSeconds 0 there is no window: the run lasts until the program ends
-    // by itself, reports endAfterReport, or shows no new frame for quietSeconds.
+    // stopped. With windowAfterReport the settling counts from the program's report of that
+    // name instead, whatever the screen shows. With windowSeconds 0 there is no window: the run
+    // lasts until the program ends by itself, reports endAfterReport, or shows no new frame for
+    // quietSeconds.
     double settleFrames = 0;
     double settleSeconds = 0;
     double windowSeconds = 0;
+    std::string windowAfterReport;
     std::string endAfterReport;
     double quietSeconds = 0;
     std::vector<PointerWarp> warps;

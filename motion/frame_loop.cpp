@@ -51,6 +51,10 @@ int advanceFrame(MotionState& m) {
     return m.FrameIndex;
 }
 
+bool beatStandsStill(const MotionState& m) {
+    return m.Command == commands::Stopped && m.Reverse == 0;
+}
+
 std::int64_t countingSteps(float delayCount) {
     if (!(delayCount >= 0)) // negative, or not a number
         return 0;

@@ -15,6 +15,10 @@ void setStartValues(MotionState& m);
 // Returns the frame the pass shows.
 int advanceFrame(MotionState& m);
 
+// The next pass would show the frame on show again. Only the handlers change the fields this
+// reads, so every pass after it shows that frame too, until an input arrives.
+bool beatStandsStill(const MotionState& m);
+
 // How many counting steps a pause with this end value makes: the counter takes the
 // values 0, 1, 2, ... while it does not exceed delayCount.
 std::int64_t countingSteps(float delayCount);

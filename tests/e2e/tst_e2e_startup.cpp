@@ -71,6 +71,30 @@ private slots:
         QVERIFY2(hints->contains(QStringLiteral("maximum size: 704 by 493")), qPrintable(*hints));
     }
 
+    void borderIsASunkenEdge() {
+        // The lines of the display area's edge that the window shows: the bottom ones lie
+        // below it. Darker above and to the left, lighter on the right.
+        const QImage client = session_.watch().grabClient();
+        QCOMPARE(client.size(), ClientSize);
+        const struct {
+            QRect line;
+            QColor colour;
+        } lines[] = {
+            {{0, 0, 703, 1}, QColor(128, 128, 128)},   {{0, 0, 1, 493}, QColor(128, 128, 128)},
+            {{1, 1, 701, 1}, QColor(64, 64, 64)},      {{1, 1, 1, 492}, QColor(64, 64, 64)},
+            {{703, 0, 1, 493}, QColor(255, 255, 255)}, {{702, 1, 1, 492}, QColor(212, 212, 212)},
+        };
+        for (const auto& [line, colour] : lines) {
+            for (int y = line.top(); y <= line.bottom(); ++y)
+                for (int x = line.left(); x <= line.right(); ++x)
+                    QVERIFY2(client.pixelColor(x, y) == colour,
+                             qPrintable(QStringLiteral("(%1, %2) is %3, not %4")
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(client.pixelColor(x, y).name(), colour.name())));
+        }
+    }
+
     void takesTheKeyboardFocusWithoutAWindowManager() {
         const std::optional<QString> focus =
             session_.runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});

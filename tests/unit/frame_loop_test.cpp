@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 class FrameLoopTest : public QObject {
     Q_OBJECT
@@ -12,6 +13,7 @@ private slots:
     void onePass_data();
     void onePass();
     void noInputRunsForwardForEver();
+    void standsStillExactlyWhenPassesShowTheSameFrame();
     void startValuesOverwriteOnlyCommandAndPace();
     void countingSteps_data();
     void countingSteps();
@@ -93,6 +95,27 @@ void FrameLoopTest::noInputRunsForwardForEver() {
     setStartValues(m);
     for (int pass = 1; pass <= 3 * FrameCount; ++pass)
         QCOMPARE(advanceFrame(m), pass % FrameCount);
+}
+
+void FrameLoopTest::standsStillExactlyWhenPassesShowTheSameFrame() {
+    // Every motion a pass can leave behind it, on every frame.
+    for (const int command : {commands::Stopped, commands::Running}) {
+        for (const auto& [forward, reverse] : {std::pair{0, 0}, {1, 0}, {0, 1}}) {
+            for (int frame = 0; frame < FrameCount; ++frame) {
+                MotionState m;
+                m.FrameIndex = frame;
+                m.Command = command;
+                m.Forward = forward;
+                m.Reverse = reverse;
+                const MotionState before = m;
+                const bool sameFrame = advanceFrame(m) == frame;
+                QCOMPARE(beatStandsStill(before), sameFrame);
+                // Nothing changed, so the pass after it shows the same frame again.
+                if (sameFrame)
+                    QCOMPARE(m, before);
+            }
+        }
+    }
 }
 
 void FrameLoopTest::startValuesOverwriteOnlyCommandAndPace() {

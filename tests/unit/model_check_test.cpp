@@ -1,6 +1,8 @@
 // Checks the program's rules against a reference model of the wing beat, written from the
 // outcomes the viewer sees rather than from the loop's steps, over a long seeded run of
-// random input. A mismatch is shrunk to a short input sequence that still shows it.
+// random input; and checks that waiting for input while the beat stands still leaves out no
+// pass that would have shown another frame. A mismatch is shrunk to a short input sequence
+// that still shows it.
 #include "frame_loop.h"
 #include "key_rules.h"
 #include "pointer_rules.h"
@@ -8,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,20 +126,37 @@ std::string describe(const Step& step) {
     }
 }
 
-void feed(MotionState& m, Model& model, const Step& step) {
+DisplayPoint pointerAt(int row) {
+    return toDisplayUnits(350, row);
+}
+
+// Hands an input to the program's rules; the end of a pump hands nothing.
+void deliver(MotionState& m, const Step& step) {
     switch (step.kind) {
     case Step::Key:
         applyKeyChar(m, step.character);
-        model.type(step.character);
         break;
-    case Step::Move: {
-        const DisplayPoint p = toDisplayUnits(350, step.row);
-        applyPointerMove(m, p.x, p.y);
-        model.move(p.y);
+    case Step::Move:
+        applyPointerMove(m, pointerAt(step.row).x, pointerAt(step.row).y);
         break;
-    }
     case Step::Click:
         applyClick(m);
+        break;
+    default:
+        break;
+    }
+}
+
+void feed(MotionState& m, Model& model, const Step& step) {
+    deliver(m, step);
+    switch (step.kind) {
+    case Step::Key:
+        model.type(step.character);
+        break;
+    case Step::Move:
+        model.move(pointerAt(step.row).y);
+        break;
+    case Step::Click:
         model.click();
         break;
     default:
@@ -186,6 +206,52 @@ std::optional<Mismatch> firstMismatch(const Run& run) {
     return std::nullopt;
 }
 
+using WaitCondition = bool (*)(const MotionState&);
+
+// Runs the rules twice over the same input: with a pass after every pump, and waiting for input
+// after each pass that leaves `waitWhile` true, as FrameDelay does. A wait takes in the pumps
+// that bring no input and ends with the first that brings some, so the waiting run leaves
+// passes out. The viewer must see the same frame whenever an input arrives, and at the end.
+std::optional<Mismatch> firstWaitingMismatch(const Run& run, WaitCondition waitWhile) {
+    MotionState everyPump;
+    MotionState waiting;
+    bool inWait = false;
+    bool inputSincePass = false;
+    int pumps = 0;
+    const auto compare = [&](size_t step, const std::string& when) -> std::optional<Mismatch> {
+        if (everyPump.FrameIndex == waiting.FrameIndex)
+            return std::nullopt;
+        return Mismatch{step, when + ": frame " + std::to_string(everyPump.FrameIndex) +
+                                  " with a pass after every pump, frame " +
+                                  std::to_string(waiting.FrameIndex) + " when waiting"};
+    };
+    for (size_t i = 0; i < run.size(); ++i) {
+        if (run[i].kind != Step::EndOfPump) {
+            if (auto mismatch = compare(i, "at the " + describe(run[i])))
+                return mismatch;
+            deliver(everyPump, run[i]);
+            deliver(waiting, run[i]);
+            inputSincePass = true;
+            continue;
+        }
+        if (++pumps == SetUpPumps) {
+            setStartValues(everyPump);
+            setStartValues(waiting);
+        }
+        if (pumps < SetUpPumps)
+            continue;
+        advanceFrame(everyPump);
+        if (inWait && !inputSincePass)
+            continue;
+        advanceFrame(waiting);
+        inputSincePass = false;
+        inWait = waitWhile(waiting);
+    }
+    return compare(run.empty() ? 0 : run.size() - 1, "at the end");
+}
+
+using Check = std::function<std::optional<Mismatch>(const Run&)>;
+
 Run without(const Run& run, size_t from, size_t count) {
     Run shorter = run;
     shorter.erase(shorter.begin() + static_cast<long>(from),
@@ -195,18 +261,18 @@ Run without(const Run& run, size_t from, size_t count) {
 
 // Cuts the run after the mismatch, drops ever smaller slices while the mismatch remains, then
 // pairs of steps (two clicks cancel each other only together).
-Run shrink(Run run, size_t failingStep) {
+Run shrink(Run run, size_t failingStep, const Check& check) {
     run.resize(failingStep + 1);
     for (size_t slice = run.size() / 2; slice >= 1; slice /= 2) {
         for (size_t from = run.size(); from-- > 0;) {
-            if (from < run.size() && firstMismatch(without(run, from, slice)))
+            if (from < run.size() && check(without(run, from, slice)))
                 run = without(run, from, slice);
         }
     }
     for (size_t i = run.size(); i-- > 0;) {
         for (size_t j = run.size(); j-- > i + 1;) {
             Run candidate = without(without(run, j, 1), i, 1);
-            if (firstMismatch(candidate)) {
+            if (check(candidate)) {
                 run = std::move(candidate);
                 break;
             }
@@ -262,7 +328,19 @@ class ModelCheckTest : public QObject {
 private slots:
     void rulesMatchTheModel_data();
     void rulesMatchTheModel();
+    void waitingShowsTheSameFrames_data();
+    void waitingShowsTheSameFrames();
 };
+
+Q_DECLARE_METATYPE(WaitCondition)
+
+namespace {
+void failWithShortest(quint32 seed, const Run& run, size_t failingStep, const Check& check) {
+    const Run shortest = shrink(run, failingStep, check);
+    QFAIL(qPrintable(QString::fromStdString("seed " + std::to_string(seed) + ", " +
+                                            check(shortest)->what + "\n" + replay(shortest))));
+}
+} // namespace
 
 void ModelCheckTest::rulesMatchTheModel_data() {
     QTest::addColumn<quint32>("seed");
@@ -273,12 +351,42 @@ void ModelCheckTest::rulesMatchTheModel_data() {
 void ModelCheckTest::rulesMatchTheModel() {
     QFETCH(quint32, seed);
     const Run run = randomRun(seed, 500'000);
-    if (const auto mismatch = firstMismatch(run)) {
-        const Run shortest = shrink(run, mismatch->step);
-        QFAIL(qPrintable(QString::fromStdString("seed " + std::to_string(seed) + ", " +
-                                                firstMismatch(shortest)->what + "\n" +
-                                                replay(shortest))));
+    if (const auto mismatch = firstMismatch(run))
+        failWithShortest(seed, run, mismatch->step, firstMismatch);
+}
+
+void ModelCheckTest::waitingShowsTheSameFrames_data() {
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<WaitCondition>("waitWhile");
+    QTest::addColumn<bool>("sound");
+
+    QTest::newRow("while the beat stands still, seed 1") << 1u << &beatStandsStill << true;
+    QTest::newRow("while the beat stands still, seed 20261212")
+        << 20261212u << &beatStandsStill << true;
+    // Conditions that wait through passes that would move the beat: the check must see them.
+    QTest::newRow("wrong: also while running backward")
+        << 1u
+        << WaitCondition{[](const MotionState& m) { return m.Command == 0 || m.Reverse == 1; }}
+        << false;
+    QTest::newRow("wrong: also in the start-up run")
+        << 1u
+        << WaitCondition{[](const MotionState& m) { return m.Forward == 0 && m.Reverse == 0; }}
+        << false;
+}
+
+void ModelCheckTest::waitingShowsTheSameFrames() {
+    QFETCH(quint32, seed);
+    QFETCH(WaitCondition, waitWhile);
+    QFETCH(bool, sound);
+    const Run run = randomRun(seed, 500'000);
+    const std::optional<Mismatch> mismatch = firstWaitingMismatch(run, waitWhile);
+    if (!sound) {
+        QVERIFY2(mismatch, "a wait through passes that move the beat went unseen");
+        return;
     }
+    if (mismatch)
+        failWithShortest(seed, run, mismatch->step,
+                         [waitWhile](const Run& r) { return firstWaitingMismatch(r, waitWhile); });
 }
 
 QTEST_APPLESS_MAIN(ModelCheckTest)

@@ -47,6 +47,7 @@ Platform LoopDriver::fakePlatform() {
     return {
         .pause = [this](std::int64_t steps) { onPause(steps); },
         .pumpEvents = [this] { onPump(); },
+        .waitForEvents = [this] { onWait(); },
         .endProgram = [this](int status) { exitStatus = status; },
     };
 }
@@ -68,7 +69,7 @@ int LoopDriver::frameOnShow() const {
 }
 
 void LoopDriver::onPump() {
-    if (pauses.isEmpty()) {
+    if (shown.isEmpty()) {
         if (++setUpPumps == 1)
             focusAtFirstPump = QApplication::focusWidget();
         shownDuringSetUp << frameOnShow();
@@ -81,6 +82,16 @@ void LoopDriver::onPump() {
 
 void LoopDriver::onPause(qint64 steps) {
     pauses << steps;
+    endOfPass();
+}
+
+void LoopDriver::onWait() {
+    waits << static_cast<int>(shown.size()) + 1;
+    endOfPass();
+    QCoreApplication::processEvents();
+}
+
+void LoopDriver::endOfPass() {
     shown << frameOnShow();
     paints << std::exchange(paintsSincePause_, 0);
     const int pass = static_cast<int>(shown.size());
@@ -101,6 +112,12 @@ void LoopDriver::post(QWidget& target, const QString& events) {
                 postMouse(target, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
                 postMouse(target, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
             }
+        } else if (name == "press") {
+            postMouse(target, QEvent::MouseButtonPress, pointOf(token), Qt::LeftButton,
+                      Qt::LeftButton);
+        } else if (name == "release") {
+            postMouse(target, QEvent::MouseButtonRelease, pointOf(token), Qt::LeftButton,
+                      Qt::NoButton);
         } else if (token.startsWith("move:") || token.startsWith("drag:")) {
             const Qt::MouseButtons held = token.startsWith("drag:") ? Qt::LeftButton : Qt::NoButton;
             postMouse(target, QEvent::MouseMove, pointOf(token), Qt::NoButton, held);

@@ -8,17 +8,19 @@
 
 #include <optional>
 
-// Runs a MainForm on a fake platform: pauses take no time, ending the program only records
-// the request, and a script posts input events that the loop's own pump then delivers.
+// Runs a MainForm on a fake platform: pauses take no time, a wait for input handles what is
+// posted and returns even when nothing is, ending the program only records the request, and
+// a script posts input events that the loop's own pump then delivers.
 class LoopDriver : public QObject {
 public:
     // Input posted before the pump of a pass, by pass number; pass 0 is before the set-up,
     // so its events arrive in the set-up's first pump. Events are space-separated tokens:
     // a single character is typed ("+", "."), "space", "esc", "shift" (a key with no
     // character), "kp+" (keypad plus), "click" and "dclick" (at the centre, or at pixel X, Y
-    // as "click:X,Y"), "move:X,Y" at pixel (X, Y) of the
-    // display area's own widget, border included, and "drag:X,Y" (the same with a button
-    // held), "close" (the window manager asks the window to close).
+    // as "click:X,Y"), "press:X,Y" and "release:X,Y" (the left button's halves of a click),
+    // "move:X,Y" at pixel (X, Y) of the display area's own widget, border included, and
+    // "drag:X,Y" (the same with a button held), "close" (the window manager asks the window to
+    // close).
     using Script = QMap<int, QString>;
 
     LoopDriver();
@@ -36,7 +38,8 @@ public:
     QList<int> shownDuringSetUp;   // the frame on show at each pump of the set-up
     QList<int> framesFilledAtPump; // Frames entries filled when each set-up pump ran
     QWidget* focusAtFirstPump = nullptr;
-    QList<qint64> pauses; // counting steps asked for by each pass
+    QList<qint64> pauses; // counting steps asked for by each pass that paused
+    QList<int> waits;     // the passes (from 1) that waited for input instead of pausing
     QList<int> shown;     // the frame each pass showed
     QList<int> paints;    // how often the display area painted in each pass
     std::optional<int> exitStatus;
@@ -52,4 +55,6 @@ private:
     Platform fakePlatform();
     void onPump();
     void onPause(qint64 steps);
+    void onWait();
+    void endOfPass();
 };

@@ -18,6 +18,9 @@ private slots:
     void inputBetweenPasses();
     void pace_data();
     void pace();
+    void waitsForInputWhileTheBeatStandsStill_data();
+    void waitsForInputWhileTheBeatStandsStill();
+    void realWaitReturnsOnceAnEventIsHandled();
     void ending_data();
     void ending();
     void firstActivationStartsTheLoopOnce();
@@ -25,6 +28,8 @@ private slots:
     void largerStatesAreTurnedBack_data();
     void largerStatesAreTurnedBack();
     void onlyANewFrameIsPainted();
+    void sunkenEdgeAroundAnUntouchedPicture_data();
+    void sunkenEdgeAroundAnUntouchedPicture();
 };
 
 using Script = LoopDriver::Script;
@@ -53,7 +58,7 @@ void MainFormTest::windowAndDisplayArea() {
     QCOMPARE(area.objectName(), QStringLiteral("Picture1"));
     QCOMPARE(area.geometry(), QRect(0, 0, 704, 768));
     QCOMPARE(area.contentsRect(), QRect(2, 2, 700, 764));
-    QCOMPARE(area.frameShape(), QFrame::Panel);
+    QCOMPARE(area.frameShape(), QFrame::WinPanel);
     QCOMPARE(area.frameShadow(), QFrame::Sunken);
     QCOMPARE(area.picture(), &form.holders()[0].picture);
 
@@ -139,6 +144,13 @@ void MainFormTest::inputBetweenPasses_data() {
         << Script{{2, "click"}, {3, "move:1,100 move:702,50 move:300,1"}} << Frames{1, 2, 3, 4, 5};
     QTest::newRow("a click on the border is no click")
         << Script{{2, "click:1,200 click:300,1"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 5};
+    // The window shows the area down to its row 492; the rest runs on below the window.
+    QTest::newRow("a release on the last row the window shows is a click")
+        << Script{{2, "press:300,300 release:300,492"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 4};
+    QTest::newRow("a release just below the window is no click")
+        << Script{{2, "press:300,300 release:300,493"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 5};
+    QTest::newRow("a release far below the window is no click")
+        << Script{{2, "press:300,300 release:300,600"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 5};
     QTest::newRow("moves within one pump: the last decides")
         << Script{{2, "click"}, {3, "move:50,300 move:50,200"}} << Frames{1, 2, 3, 2, 2};
 }
@@ -163,7 +175,8 @@ void MainFormTest::pace_data() {
     QTest::newRow("top-left corner") << Script{{2, "move:2,2"}} << qint64{1};
     QTest::newRow("set during the set-up, then overwritten")
         << Script{{0, "move:352,247"}} << qint64{1000001};
-    QTest::newRow("pointer mode") << Script{{2, "click"}, {3, "move:352,247"}} << qint64{10001};
+    // A move in pointer mode stops the beat; a run key sets it going again at that pace.
+    QTest::newRow("pointer mode") << Script{{2, "click"}, {3, "move:352,247 +"}} << qint64{10001};
     QTest::newRow("two clicks keep the pace")
         << Script{{2, "move:352,247"}, {3, "click click"}} << middle;
     QTest::newRow("leaving pointer mode keeps its pace")
@@ -179,6 +192,47 @@ void MainFormTest::pace() {
     driver.run(6, script);
     QCOMPARE(driver.shown.size(), 6);
     QCOMPARE(driver.pauses.last(), steps);
+}
+
+void MainFormTest::waitsForInputWhileTheBeatStandsStill_data() {
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<Frames>("shown");
+    QTest::addColumn<QList<int>>("waits");
+
+    QTest::newRow("from the stop on; + is read at the next pass")
+        << Script{{2, "."}, {4, "+"}} << Frames{1, 2, 3, 3, 5, 6} << QList<int>{3, 4};
+    QTest::newRow("a stop while running backward; - is read at the next pass")
+        << Script{{1, "-"}, {3, "/"}, {5, "-"}} << Frames{1, 17, 16, 16, 16, 14, 13}
+        << QList<int>{4, 5};
+    QTest::newRow("a step when stopped is read at the next pass")
+        << Script{{1, "."}, {3, "/"}} << Frames{1, 2, 2, 1, 1} << QList<int>{2, 3, 4, 5};
+    QTest::newRow("pointer mode: each move steps at the next pass")
+        << Script{{2, "click"}, {3, "move:50,50"}, {5, "move:50,60"}} << Frames{1, 2, 3, 4, 4, 5}
+        << QList<int>{4, 5, 6};
+    QTest::newRow("leaving pointer mode restores a running beat")
+        << Script{{1, "+"}, {2, "click"}, {3, "move:50,50"}, {4, "click"}}
+        << Frames{1, 3, 4, 4, 5, 6} << QList<int>{4};
+    QTest::newRow("leaving pointer mode restores a stop")
+        << Script{{0, "click"}, {3, "click"}} << Frames{1, 2, 3, 3, 3} << QList<int>{4, 5};
+}
+
+void MainFormTest::waitsForInputWhileTheBeatStandsStill() {
+    QFETCH(Script, script);
+    QFETCH(Frames, shown);
+    QFETCH(QList<int>, waits);
+    LoopDriver driver;
+    QCOMPARE(driver.run(static_cast<int>(shown.size()), script), shown);
+    QCOMPARE(driver.waits, waits);
+    QCOMPARE(driver.pauses.size() + driver.waits.size(), shown.size());
+}
+
+void MainFormTest::realWaitReturnsOnceAnEventIsHandled() {
+    QObject target;
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        &target, [&] { handled = true; }, Qt::QueuedConnection);
+    realPlatform().waitForEvents();
+    QVERIFY(handled);
 }
 
 void MainFormTest::ending_data() {
@@ -261,6 +315,51 @@ void MainFormTest::onlyANewFrameIsPainted() {
     QVERIFY(QTest::qWaitForWindowExposed(&driver.form));
     QCOMPARE(driver.run(6, {{3, "."}}), Frames({1, 2, 3, 4, 4, 4}));
     QCOMPARE(driver.paints.mid(1), QList<int>({1, 1, 1, 0, 0}));
+}
+
+void MainFormTest::sunkenEdgeAroundAnUntouchedPicture_data() {
+    QTest::addColumn<QRect>("line"); // in the display area's own pixels
+    QTest::addColumn<QColor>("colour");
+
+    // The area is 704 × 768: each side has an outer line and an inner one. Where two lines meet
+    // at a corner, the lighter lines of the bottom and right run to the end.
+    const QColor outerTopLeft(128, 128, 128);
+    const QColor innerTopLeft(64, 64, 64);
+    const QColor outerBottomRight(255, 255, 255);
+    const QColor innerBottomRight(212, 212, 212);
+    QTest::newRow("outer top") << QRect(0, 0, 703, 1) << outerTopLeft;
+    QTest::newRow("outer left") << QRect(0, 0, 1, 767) << outerTopLeft;
+    QTest::newRow("inner top") << QRect(1, 1, 701, 1) << innerTopLeft;
+    QTest::newRow("inner left") << QRect(1, 1, 1, 765) << innerTopLeft;
+    QTest::newRow("outer right") << QRect(703, 0, 1, 768) << outerBottomRight;
+    QTest::newRow("outer bottom") << QRect(0, 767, 704, 1) << outerBottomRight;
+    QTest::newRow("inner right") << QRect(702, 1, 1, 766) << innerBottomRight;
+    QTest::newRow("inner bottom") << QRect(1, 766, 702, 1) << innerBottomRight;
+}
+
+void MainFormTest::sunkenEdgeAroundAnUntouchedPicture() {
+    QFETCH(QRect, line);
+    QFETCH(QColor, colour);
+    LoopDriver driver;
+    QCOMPARE(driver.run(1), Frames{1});
+    DisplayArea& area = driver.form.picture1();
+    const QImage drawn = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn.size(), QSize(704, 768));
+
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = line.left(); x <= line.right(); ++x)
+            QVERIFY2(drawn.pixelColor(x, y) == colour,
+                     qPrintable(QStringLiteral("(%1, %2) is %3")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(drawn.pixelColor(x, y).name())));
+    // Inside the edge the picture is drawn pixel for pixel, the background below it.
+    const QImage& picture = driver.form.holders()[1].picture;
+    QCOMPARE(drawn.copy(QRect(QPoint(2, 2), picture.size())),
+             picture.convertToFormat(QImage::Format_RGB32));
+    QImage background(700, 764 - picture.height(), QImage::Format_RGB32);
+    background.fill(area.palette().window().color());
+    QCOMPARE(drawn.copy(QRect(2, 2 + picture.height(), 700, background.height())), background);
 }
 
 QTEST_MAIN(MainFormTest)

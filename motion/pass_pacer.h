@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// One counting step of the pause. At 3 µs the start-up pace (1,000,001 steps) shows a frame
+// about every three seconds and pointer mode (10,001 steps) about 33 a second. The pointer's
+// paces run from as fast as the machine draws (0 steps, top and left edges) to 25.6 ms a frame
+// (8,534 steps, bottom-right): towards the bottom-right a frame outlasts a 60 Hz refresh and
+// every pace can be told apart; nearer the top-left the beat blurs ever faster. A longer step
+// would spread the pointer's paces further but leave the start-up pace a slide show.
+inline constexpr std::chrono::nanoseconds CountingStepLength{3000};
+
+// The pause of the frame loop. Each pause ends steps × CountingStepLength after the previous
+// one ended, so the time a pass spends drawing and handling events comes out of its pause
+// instead of adding to it, and the passes keep the ratios of their counts. It sleeps until that
+// one absolute deadline; a deadline already past, or zero steps, waits not at all and starts
+// the chain again from the moment it returns.
+class PassPacer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Where the pacer reads the time and how it sleeps until a moment on that clock.
+    struct Timing {
+        std::function<Clock::time_point()> now;
+        std::function<void(Clock::time_point)> sleepUntil;
+    };
+
+    // The monotonic clock, slept on with absolute deadlines (clock_nanosleep TIMER_ABSTIME).
+    static Timing monotonic();
+
+    explicit PassPacer(Timing timing = monotonic());
+
+    void pause(std::int64_t steps);
+    // The loop has just stopped waiting for input instead of pausing: the next pause runs from
+    // now, as if a pause had just ended, and not from the pause before the wait.
+    void restart();
+
+private:
+    Timing timing_;
+    std::optional<Clock::time_point> previousEnd_;
+};
