@@ -17,7 +17,7 @@ namespace {
 using Reports = std::map<std::string, std::vector<double>>;
 
 // Enough runs for a median that one disturbance of the shared machine cannot move, within
-// about five minutes in all.
+// about ten minutes in all.
 constexpr int PaceRuns = 3;
 constexpr int PassCostRuns = 5;
 constexpr int StartupRuns = 7;
@@ -94,7 +94,8 @@ public:
 
     Figures run() {
         Figures figures{};
-        figures.onX11 = {"X11", "X", {}, {}, PaceRuns, {}, {}, {}};
+        figures.onX11.platform = "X11";
+        figures.onX11.server = x11_.name;
         measurePaces(figures);
         measureStandingStill(x11_, figures.onX11);
         measurePassCosts(figures);
@@ -269,7 +270,8 @@ private:
     void measureOnWayland(Figures& figures) {
         progress("Wayland: weston on the X server, then the paces and the pass cost on it");
         const WestonCompositor weston(setup_.errorLog);
-        figures.onWayland = {"Wayland", "weston", {}, {}, PaceRuns, {}, {}, {}};
+        figures.onWayland.platform = "Wayland";
+        figures.onWayland.server = weston.server().name;
         slowPaces(weston.server(), figures.onWayland);
         measureStandingStill(weston.server(), figures.onWayland);
         Reports onWeston;
