@@ -69,7 +69,7 @@ void addSlowPaceCpu(TextTable& table, const ServerFigures& on) {
 
 void addPaces(TextTable& table, const Figures& figures) {
     table.section("1. Pace fidelity: real passes of the window on Xvfb (xcb), drawing and pumping "
-                  "included; pass = pause to pause");
+                  "included; pass = pause to pause. CPU on X11 and on Wayland (weston)");
     for (const PaceFigure& pace : figures.paces) {
         const double steps = pace.askedNs / static_cast<double>(CountingStepLength.count());
         const double error = percentOff(pace.periodNs, pace.askedNs);
