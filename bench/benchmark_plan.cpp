@@ -268,7 +268,8 @@ private:
     // The same runs of the program's window on weston, nested in the same X server, which
     // only now starts so that it takes nothing from the X11 runs.
     void measureOnWayland(Figures& figures) {
-        progress("Wayland: weston on the X server, then the paces and the pass cost on it");
+        progress("Wayland: weston on the X server, then the paces, the standing beat and the pass "
+                 "cost on it");
         const WestonCompositor weston(setup_.errorLog);
         figures.onWayland.platform = "Wayland";
         figures.onWayland.server = weston.server().name;
