@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -55,7 +56,13 @@ int runAll(int argc, char** argv) {
         std::fprintf(stderr, "quorvanel-bench all: --xserver-pid of the Xvfb is needed\n");
         return EXIT_FAILURE;
     }
-    Figures figures = measureEverything(setup);
+    Figures figures;
+    try {
+        figures = measureEverything(setup);
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "quorvanel-bench: %s; the benchmark stops.\n", error.what());
+        return EXIT_FAILURE;
+    }
     figures.machine = machine();
     figures.date = today();
     printResultTable(figures, stdout);

@@ -2,7 +2,9 @@
 
 #include "pass_pacer.h"
 #include "player_list.h"
+#include "screen_delay.h"
 #include "watched_run.h"
+#include "weston_compositor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +17,7 @@ namespace {
 using Reports = std::map<std::string, std::vector<double>>;
 
 // Enough runs for a median that one disturbance of the shared machine cannot move, within
-// about five minutes in all.
+// about ten minutes in all.
 constexpr int PaceRuns = 3;
 constexpr int PassCostRuns = 5;
 constexpr int StartupRuns = 7;
@@ -33,9 +35,15 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-double first(const Reports& reports, const std::string& name) {
+const std::vector<double>& values(const Reports& reports, const std::string& name) {
+    static const std::vector<double> none;
     const auto found = reports.find(name);
-    return found == reports.end() || found->second.empty() ? NAN : found->second.front();
+    return found == reports.end() ? none : found->second;
+}
+
+double first(const Reports& reports, const std::string& name) {
+    const std::vector<double>& reported = values(reports, name);
+    return reported.empty() ? NAN : reported.front();
 }
 
 void merge(Reports& into, const Reports& from) {
@@ -51,57 +59,119 @@ void progress(const char* what) {
     std::fprintf(stderr, "bench: %s\n", what);
 }
 
+double percentile(std::vector<double> values, double share) {
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::max<std::size_t>(rank, 1) - 1];
+}
+
+// The paces whose draw-to-screen delay the table shows: the slowest, a slow one set by the
+// pointer (its bottom-right corner) and the fastest.
+constexpr const char* DelayPaces[] = {"start", "8516", "0"};
+
+DelayFigure delayFigure(const std::string& pace, const ScreenDelays& delays) {
+    const auto ms = [](double ns) { return ns / 1e6; };
+    return {pace,
+            ms(median(delays.periodsNs)),
+            ms(median(delays.delaysNs)),
+            ms(percentile(delays.delaysNs, 0.95)),
+            ms(percentile(delays.delaysNs, 1)),
+            static_cast<int>(delays.delaysNs.size()),
+            delays.late,
+            ms(delays.latestAfterNextNs),
+            delays.unseen};
+}
+
 class Bench {
 public:
-    explicit Bench(const BenchSetup& setup) : setup_(setup) {}
+    explicit Bench(const BenchSetup& setup) : setup_(setup) {
+        x11_.name = "X";
+        x11_.pid = setup.xServer;
+    }
 
     Figures run() {
         Figures figures{};
+        figures.onX11.platform = "X11";
+        figures.onX11.server = x11_.name;
         measurePaces(figures);
-        measureStandingStill(figures, xServer());
+        measureStandingStill(x11_, figures.onX11);
         measurePassCosts(figures);
         measureStartups(figures);
         measurePlayers(figures);
+        measureOnWayland(figures);
         return figures;
     }
 
 private:
-    DisplayServer xServer() const { return {"X", setup_.xServer, {}}; }
-
-    WatchPlan plan(std::vector<std::string> command) const {
-        return planOn(xServer(), std::move(command));
-    }
-
-    WatchPlan planOn(const DisplayServer& server, std::vector<std::string> command) const {
+    WatchPlan plan(std::vector<std::string> command, const DisplayServer& server) const {
         WatchPlan plan;
         plan.command = std::move(command);
-        plan.xServer = server.pid;
+        plan.server = server;
         plan.errorLog = setup_.errorLog;
-        plan.environment = server.environment;
-        plan.environment.push_back("QUORVANEL_BENCH_XSERVER_PID=" + std::to_string(server.pid));
+        plan.environment = {"QUORVANEL_BENCH_SERVER_PID=" + std::to_string(server.pid)};
         return plan;
+    }
+
+    WatchPlan plan(std::vector<std::string> command) const {
+        return plan(std::move(command), x11_);
     }
 
     static std::string selfPath() {
         return std::filesystem::read_symlink("/proc/self/exe").string();
     }
 
-    WatchPlan benchMode(const char* mode) const {
-        WatchPlan program = plan({selfPath(), mode});
-        program.frameShare = programFrameShare();
+    WatchPlan benchMode(const char* mode, const DisplayServer& server) const {
+        WatchPlan program = plan({selfPath(), mode}, server);
+        program.frameArea = programFrameArea();
         return program;
+    }
+
+    // The start pace, pointer mode and rounds of the other paces, PaceRuns times: their CPU use
+    // and draw-to-screen delays into `figures`, and every run's reports.
+    Reports slowPaces(const DisplayServer& server, ServerFigures& figures) {
+        Reports all;
+        std::map<std::string, ScreenDelays> delays;
+        for (int run = 0; run < PaceRuns; ++run) {
+            const WatchResult result = watchRun(benchMode("pace", server));
+            merge(all, result.reported);
+            for (const char* pace : DelayPaces)
+                addDelays(delays[pace], result, pace);
+            all["start_to_pointer"].push_back(first(result.reported, "pace.start.period_ns") /
+                                              first(result.reported, "pace.pointer.period_ns"));
+        }
+        const auto cpuUse = [&all](const std::string& label) {
+            const std::string name = "pace." + label + ".";
+            return CpuUse{median(all[name + "program_cpu_percent"]),
+                          median(all[name + "server_cpu_percent"]),
+                          median(all[name + "cpu_percent"])};
+        };
+        figures.atStartPace = cpuUse("start");
+        figures.inPointerMode = cpuUse("pointer");
+        figures.slowRuns = PaceRuns;
+        for (const char* pace : DelayPaces)
+            figures.delays.push_back(delayFigure(pace, delays[pace]));
+        return all;
+    }
+
+    // The passes drawn at this pace in the run, phase by phase. The first pass of a phase is
+    // left out: it follows the input that set the pace, and at the start pace the set-up,
+    // whose drawings may still be on their way to the screen.
+    static void addDelays(ScreenDelays& into, const WatchResult& run, const std::string& pace) {
+        const std::vector<double>& drawStarts = values(run.reported, "draw_start_ns");
+        const std::vector<double>& firsts = values(run.reported, "pace." + pace + ".first_pass");
+        const std::vector<double>& lasts = values(run.reported, "pace." + pace + ".last_pass");
+        for (std::size_t phase = 0; phase < std::min(firsts.size(), lasts.size()); ++phase)
+            addScreenDelays(into, drawStarts, static_cast<std::size_t>(firsts[phase]) + 1,
+                            static_cast<std::size_t>(lasts[phase]), run.drawings,
+                            programFrameArea());
     }
 
     void measurePaces(Figures& figures) {
         progress("paces: 3 s start pace, pointer mode, then rounds of counts 0 to 10,000");
-        Reports all;
-        std::vector<double> ratios;
-        for (int run = 0; run < PaceRuns; ++run) {
-            const Reports reported = watchRun(benchMode("pace")).reported;
-            merge(all, reported);
-            ratios.push_back(first(reported, "pace.start.period_ns") /
-                             first(reported, "pace.pointer.period_ns"));
-        }
+        Reports all = slowPaces(x11_, figures.onX11);
         for (const char* label : {"0", "100", "2136", "8516", "10000", "start"}) {
             const std::string name = std::string("pace.") + label + ".";
             figures.paces.push_back({
@@ -113,18 +183,10 @@ private:
                 static_cast<int>(all[name + "period_ns"].size()),
             });
         }
-        const auto cpuUse = [&all](const std::string& label) {
-            const std::string name = "pace." + label + ".";
-            return CpuUse{median(all[name + "program_cpu_percent"]),
-                          median(all[name + "x_cpu_percent"]), median(all[name + "cpu_percent"])};
-        };
-        figures.atStartPace = cpuUse("start");
-        figures.inPointerMode = cpuUse("pointer");
-        figures.startToPointerRatio = median(ratios);
-        figures.slowRuns = PaceRuns;
+        figures.startToPointerRatio = median(all["start_to_pointer"]);
     }
 
-    void measureStandingStill(Figures& figures, const DisplayServer& server) {
+    void measureStandingStill(const DisplayServer& server, ServerFigures& figures) {
         progress(("standing still on " + server.name +
                   ": pointer at the top-left, at the middle, in pointer mode")
                      .c_str());
@@ -136,7 +198,7 @@ private:
         for (const auto& [mode, stand] : stands) {
             std::vector<double> program, display, total, passes, seconds;
             for (int run = 0; run < StillRuns; ++run) {
-                WatchPlan still = planOn(server, {selfPath(), "still", mode});
+                WatchPlan still = plan({selfPath(), "still", mode}, server);
                 // Measured from outside, so that nothing wakes the waiting program.
                 still.windowAfterReport = "stood_still_ns";
                 still.settleSeconds = StillSettleSeconds;
@@ -146,7 +208,7 @@ private:
                     continue;
                 const double ns = result.windowSeconds * 1e9;
                 program.push_back(100 * result.programCpuNs / ns);
-                display.push_back(100 * result.xServerCpuNs / ns);
+                display.push_back(100 * result.serverCpuNs / ns);
                 total.push_back(program.back() + display.back());
                 passes.push_back(
                     static_cast<double>(result.reported.count("pass_after_standing_ns")
@@ -155,7 +217,6 @@ private:
                 seconds.push_back(result.windowSeconds);
             }
             figures.standingStill.push_back({stand,
-                                             server.name,
                                              {median(program), median(display), median(total)},
                                              median(passes),
                                              median(seconds),
@@ -163,33 +224,59 @@ private:
         }
     }
 
-    PassCostFigure passCost(bool offscreen, Reports& all) {
+    // Passes at count 0, PassCostRuns times; every run's reports go into `all` as well.
+    PassCostFigure passCost(const DisplayServer& server, bool offscreen, Reports& all) {
         Reports runs;
         std::vector<double> screenFramesPerPass;
         for (int run = 0; run < PassCostRuns; ++run) {
-            WatchPlan passes = benchMode("passes");
+            WatchPlan passes = benchMode("passes", server);
             if (offscreen)
                 passes.environment.push_back("QT_QPA_PLATFORM=offscreen");
             const WatchResult result = watchRun(passes);
             merge(runs, result.reported);
-            screenFramesPerPass.push_back(result.framesShown /
-                                          first(result.reported, "passes_total"));
+            screenFramesPerPass.push_back(screenFramesInWindow(result));
         }
         merge(all, runs);
         return {median(runs["passes_per_second"]), median(runs["cpu_ns_per_pass"]),
-                offscreen ? 0 : median(runs["x_cpu_ns_per_pass"]),
+                offscreen ? 0 : median(runs["server_cpu_ns_per_pass"]),
                 offscreen ? 0 : median(screenFramesPerPass), PassCostRuns};
+    }
+
+    // The frames that reached the screen while the run measured its passes, a pass.
+    static double screenFramesInWindow(const WatchResult& run) {
+        const double start = first(run.reported, "window_start_ns");
+        const double end = first(run.reported, "window_end_ns");
+        double area = 0;
+        for (const Drawing& drawing : run.drawings)
+            if (static_cast<double>(drawing.atNs) >= start &&
+                static_cast<double>(drawing.atNs) < end)
+                area += drawing.area;
+        return area / programFrameArea() / first(run.reported, "window_passes");
     }
 
     void measurePassCosts(Figures& figures) {
         progress("pass cost at count 0, on Xvfb and offscreen");
         Reports onX;
-        figures.onXcb = passCost(false, onX);
+        figures.onX11.passCost = passCost(x11_, false, onX);
         Reports off;
-        figures.offscreen = passCost(true, off);
+        figures.offscreen = passCost(x11_, true, off);
         figures.peakAfterSetUpMB = kibToMB(median(onX["vmhwm_after_setup_kib"]));
         figures.peakAfterCountZeroMB = kibToMB(median(onX["vmhwm_end_kib"]));
-        passScreenFrames_ = figures.onXcb.screenFramesPerPass;
+        passScreenFrames_ = figures.onX11.passCost.screenFramesPerPass;
+    }
+
+    // The same runs of the program's window on weston, nested in the same X server, which
+    // only now starts so that it takes nothing from the X11 runs.
+    void measureOnWayland(Figures& figures) {
+        progress("Wayland: weston on the X server, then the paces, the standing beat and the pass "
+                 "cost on it");
+        const WestonCompositor weston(setup_.errorLog);
+        figures.onWayland.platform = "Wayland";
+        figures.onWayland.server = weston.server().name;
+        slowPaces(weston.server(), figures.onWayland);
+        measureStandingStill(weston.server(), figures.onWayland);
+        Reports onWeston;
+        figures.onWayland.passCost = passCost(weston.server(), false, onWeston);
     }
 
     static StartupFigure startup(const std::vector<WatchResult>& runs) {
@@ -215,7 +302,7 @@ private:
         WatchPlan bareToFrameZero = plan({BARE_QT_LOOP_PATH});
         bareToFrameZero.endAfterReport = "vmhwm_kib";
         for (int run = 0; run < StartupRuns; ++run) {
-            ours.push_back(watchRun(benchMode("startup")));
+            ours.push_back(watchRun(benchMode("startup", x11_)));
             bare.push_back(watchRun(bareToFrameZero));
         }
         figures.ours = startup(ours);
@@ -240,7 +327,7 @@ private:
         measured.settleSeconds = 0.5;
         measured.windowSeconds = 2;
         measured.warps = player.warps;
-        measured.frameShare = player.frameShare;
+        measured.frameArea = player.frameArea;
         return measured;
     }
 
@@ -251,7 +338,7 @@ private:
                 continue;
             fps.push_back(run.windowFrames / run.windowSeconds);
             programCpu.push_back(run.programCpuNs / run.windowFrames);
-            xCpu.push_back(run.xServerCpuNs / run.windowFrames);
+            xCpu.push_back(run.serverCpuNs / run.windowFrames);
             totalCpu.push_back(programCpu.back() + xCpu.back());
             firstDrawing.push_back(run.firstFrameSeconds * 1e3);
             peak.push_back(kibToMB(run.peakKiB));
@@ -292,6 +379,7 @@ private:
     }
 
     const BenchSetup& setup_;
+    DisplayServer x11_;
     double passScreenFrames_ = 0;
 };
 

@@ -5,14 +5,6 @@
 #include <sys/types.h>
 
 #include <string>
-#include <vector>
-
-// A display server the program is measured on, and what the program needs to reach it.
-struct DisplayServer {
-    std::string name; // as the table names it beside the program
-    pid_t pid;
-    std::vector<std::string> environment; // NAME=value
-};
 
 struct BenchSetup {
     pid_t xServer;        // the Xvfb that DISPLAY names, started for this benchmark alone

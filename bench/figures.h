@@ -8,8 +8,8 @@
 // Share of one core, over a stretch of wall time.
 struct CpuUse {
     double programPercent;
-    double xServerPercent;
-    double totalPercent; // the median of the runs' sums
+    double serverPercent; // the display server's: the X server, or the compositor
+    double totalPercent;  // the median of the runs' sums
 };
 
 struct PaceFigure {
@@ -21,12 +21,11 @@ struct PaceFigure {
     int samples;
 };
 
-// The beat stopped and left alone on one display server.
+// The beat stopped and left alone.
 struct StillFigure {
-    std::string stand;  // how the beat was stopped, and where the pointer rests
-    std::string server; // the display server whose CPU counts with the program's
-    CpuUse use;         // its xServerPercent is that server's
-    double passes;      // passes run after the beat stopped, settling and window together
+    std::string stand; // how the beat was stopped, and where the pointer rests
+    CpuUse use;
+    double passes; // passes run after the beat stopped, settling and window together
     double windowSeconds;
     int samples;
 };
@@ -34,9 +33,34 @@ struct StillFigure {
 struct PassCostFigure {
     double passesPerSecond;
     double programCpuNsPerPass;
-    double xServerCpuNsPerPass; // 0 off X
-    double screenFramesPerPass; // frames the X server drew per pass; 0 off X
+    double serverCpuNsPerPass;  // 0 on the offscreen platform
+    double screenFramesPerPass; // frames that reached the screen per pass; 0 offscreen
     int samples;
+};
+
+// Draw-to-screen delay at one pace (see screen_delay.h), over all runs' passes.
+struct DelayFigure {
+    std::string pace;
+    double periodMs; // median from one pass's start to the next one's
+    double medianMs;
+    double p95Ms;
+    double maxMs;
+    int samples;
+    int late;            // frames on the screen only once the next pass had started drawing
+    double latestLateMs; // the latest of them, after the next pass's start
+    int unseen;          // passes whose frame never showed
+};
+
+// What the program's runs on one display server found.
+struct ServerFigures {
+    std::string platform; // "X11", "Wayland"
+    std::string server;   // "X", "weston"
+    CpuUse atStartPace;
+    CpuUse inPointerMode; // the beat running
+    int slowRuns;
+    std::vector<StillFigure> standingStill;
+    PassCostFigure passCost;
+    std::vector<DelayFigure> delays;
 };
 
 struct StartupFigure {
@@ -66,13 +90,10 @@ struct PlayerFigure {
 struct Figures {
     std::string machine;
     std::string date;
-    std::vector<PaceFigure> paces;
-    CpuUse atStartPace;
-    CpuUse inPointerMode;
+    std::vector<PaceFigure> paces; // on X11
     double startToPointerRatio;
-    int slowRuns;
-    std::vector<StillFigure> standingStill;
-    PassCostFigure onXcb;
+    ServerFigures onX11;
+    ServerFigures onWayland;
     PassCostFigure offscreen;
     double peakAfterSetUpMB;
     double peakAfterCountZeroMB;

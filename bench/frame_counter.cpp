@@ -16,7 +16,7 @@ template <typename Reply> ReplyPtr<Reply> owned(Reply* reply) {
 }
 } // namespace
 
-FrameCounter::FrameCounter() : connection_(xcb_connect(nullptr, nullptr)) {
+FrameCounter::FrameCounter(xcb_window_t window) : connection_(xcb_connect(nullptr, nullptr)) {
     if (const int error = xcb_connection_has_error(connection_)) {
         xcb_disconnect(connection_);
         throw std::runtime_error("cannot reach the X server named by DISPLAY (xcb error " +
@@ -32,6 +32,14 @@ FrameCounter::FrameCounter() : connection_(xcb_connect(nullptr, nullptr)) {
         connection_,
         xcb_damage_query_version(connection_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
         nullptr));
+    if (window != XCB_NONE) {
+        watch(window);
+        if (window_ == XCB_NONE) {
+            xcb_disconnect(connection_);
+            throw std::runtime_error("the window to watch is gone");
+        }
+        return;
+    }
     // Without a window manager every top-level window is a child of the root.
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -48,7 +56,10 @@ int FrameCounter::fileDescriptor() const {
 }
 
 void FrameCounter::takeEvents(std::int64_t now) {
-    while (const auto event = owned(xcb_poll_for_event(connection_))) {
+    // What one read of the connection brings; what arrives later waits for the next call and
+    // its later stamp.
+    for (auto event = owned(xcb_poll_for_event(connection_)); event;
+         event = owned(xcb_poll_for_queued_event(connection_))) {
         const std::uint8_t type = event->response_type & 0x7f;
         if (type == XCB_MAP_NOTIFY && window_ == XCB_NONE) {
             watch(reinterpret_cast<xcb_map_notify_event_t*>(event.get())->window);
@@ -62,7 +73,9 @@ void FrameCounter::takeEvents(std::int64_t now) {
                 std::min<double>(windowHeight_, damage->area.y + damage->area.height);
             if (right <= left || bottom <= top)
                 continue;
-            damagedArea_ += (right - left) * (bottom - top);
+            const double area = (right - left) * (bottom - top);
+            damagedArea_ += area;
+            drawings_.push_back({now, area});
             if (firstFrameNs_ < 0)
                 firstFrameNs_ = now;
             lastFrameNs_ = now;

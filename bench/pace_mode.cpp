@@ -7,6 +7,7 @@
 #include "program_run.h"
 #include "timed_platform.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -50,11 +51,13 @@ public:
             return;
         reportPhase(pauses, index);
         if (++phase_ == phases_.size()) {
+            reportDrawStarts(pauses);
             postEscape(form.picture1());
             return;
         }
         enter(form, phases_[phase_]);
-        firstMeasured_ = index + 1 + WarmUpPasses;
+        phaseStart_ = index + 1;
+        firstMeasured_ = phaseStart_ + WarmUpPasses;
     }
 
 private:
@@ -87,14 +90,28 @@ private:
         put("pause_ns", pausedNs / passes);
         const auto elapsed = static_cast<double>(now.atNs - start_.atNs);
         const auto program = static_cast<double>(now.programNs - start_.programNs);
-        const auto xServer = static_cast<double>(now.xServerNs - start_.xServerNs);
+        const auto server = static_cast<double>(now.serverNs - start_.serverNs);
         put("program_cpu_percent", 100 * program / elapsed);
-        put("x_cpu_percent", 100 * xServer / elapsed);
-        put("cpu_percent", 100 * (program + xServer) / elapsed);
+        put("server_cpu_percent", 100 * server / elapsed);
+        put("cpu_percent", 100 * (program + server) / elapsed);
+        // The passes drawn at this pace, by their place in the draw_start_ns list.
+        put("first_pass", static_cast<double>(phaseStart_));
+        put("last_pass", static_cast<double>(end));
+    }
+
+    // When each pass started drawing, for the driver to hold against the moments its frames
+    // reached the screen. Written at the end, so that no pass waits for the output.
+    static void reportDrawStarts(const std::vector<PauseRecord>& pauses) {
+        std::string lines;
+        for (const PauseRecord& pause : pauses)
+            lines += "draw_start_ns " + std::to_string(pause.drawStartNs) + '\n';
+        std::fputs(lines.c_str(), stdout);
+        std::fflush(stdout);
     }
 
     const std::vector<Phase> phases_ = phases();
     std::size_t phase_ = 0;
+    std::size_t phaseStart_ = 0;
     std::size_t firstMeasured_ = 0;
     CpuSnapshot start_{};
     float count_ = 0;

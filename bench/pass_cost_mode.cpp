@@ -35,8 +35,12 @@ private:
         const auto passes = static_cast<double>(pausesSoFar - startPause_);
         report("passes_per_second", passes * 1e9 / static_cast<double>(end.atNs - start_.atNs));
         report("cpu_ns_per_pass", static_cast<double>(end.programNs - start_.programNs) / passes);
-        report("x_cpu_ns_per_pass", static_cast<double>(end.xServerNs - start_.xServerNs) / passes);
-        report("passes_total", static_cast<double>(pausesSoFar));
+        report("server_cpu_ns_per_pass",
+               static_cast<double>(end.serverNs - start_.serverNs) / passes);
+        // The driver counts the frames that reached the screen between these two moments.
+        report("window_passes", passes);
+        report("window_start_ns", static_cast<double>(start_.atNs));
+        report("window_end_ns", static_cast<double>(end.atNs));
         report("vmhwm_end_kib", static_cast<double>(peakResidentKiB(getpid())));
     }
 

@@ -15,15 +15,12 @@ std::vector<std::string> framePaths(int plays) {
 
 } // namespace
 
-double programFrameShare() {
-    static const double share = [] {
-        const PictureHolders holders = decodePictureHolders();
-        // The window: the picture inside the display area's 2-px border, cut off below.
-        constexpr double windowArea = 704.0 * 493.0;
-        const QRect changing = areaThatDiffers(holders);
-        return changing.width() * static_cast<double>(changing.height()) / windowArea;
+double programFrameArea() {
+    static const double area = [] {
+        const QRect changing = areaThatDiffers(decodePictureHolders());
+        return changing.width() * static_cast<double>(changing.height());
     }();
-    return share;
+    return area;
 }
 
 std::vector<Player> players(const std::string& gifDir) {
@@ -45,7 +42,7 @@ std::vector<Player> players(const std::string& gifDir) {
          {QUORVANEL_PROGRAM_PATH},
          {},
          {{0, 2, 2}, {1, 2, 3}},
-         programFrameShare()},
+         programFrameArea()},
         {"bare Qt loop", {BARE_QT_LOOP_PATH}, {BARE_QT_LOOP_PATH, "90"}, {}},
         {"gifview -a, GIF delay 0",
          {"gifview", "-a", gifDir + "/wingbeat.gif"},

@@ -16,14 +16,14 @@ struct Player {
     std::vector<std::string> looping;
     std::vector<std::string> finite; // empty: the evidence comes from elsewhere
     std::vector<PointerWarp> warps;
-    // The share of the window that one new frame redraws: the whole of it for players that
-    // draw whole pictures.
-    double frameShare = 1;
+    // Pixels that one new frame redraws; 0, the whole window, for players that draw whole
+    // pictures.
+    double frameArea = 0;
 };
 
-// The share of its window that the program redraws for a new frame: the smallest rectangle in
-// which its frames differ.
-double programFrameShare();
+// The pixels that the program redraws for a new frame: the smallest rectangle in which its
+// frames differ.
+double programFrameArea();
 
 // The program first, the bare Qt loop second, then the other players. gifDir holds
 // wingbeat.gif (looping for ever) and wingbeat-5-plays.gif.

@@ -28,9 +28,9 @@ int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, b
 }
 
 CpuSnapshot CpuSnapshot::now() {
-    static const pid_t xServer = [] {
-        const char* pid = std::getenv("QUORVANEL_BENCH_XSERVER_PID");
+    static const pid_t server = [] {
+        const char* pid = std::getenv("QUORVANEL_BENCH_SERVER_PID");
         return pid ? static_cast<pid_t>(std::atoi(pid)) : 0;
     }();
-    return {monotonicNs(), processCpuNs(getpid()), xServer > 0 ? processCpuNs(xServer) : 0};
+    return {monotonicNs(), processCpuNs(getpid()), server > 0 ? processCpuNs(server) : 0};
 }

@@ -5,6 +5,7 @@
 #include "text_table.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -43,9 +44,32 @@ const PaceFigure& pace(const Figures& figures, const std::string& label) {
     return figures.paces.front();
 }
 
+std::string cpuUse(const CpuUse& use, const ServerFigures& on, const char* over) {
+    return text("%.4f %% of one core (program %.4f + %s %.4f), over %s [%d runs]", use.totalPercent,
+                use.programPercent, on.server.c_str(), use.serverPercent, over, on.slowRuns);
+}
+
+void addSlowPaceCpu(TextTable& table, const ServerFigures& on) {
+    const auto measure = [&on](const char* what) {
+        return text("%s, %s: CPU %s, program + %s", on.platform.c_str(), on.server.c_str(), what,
+                    on.server.c_str());
+    };
+    table.row(measure("at the start pace"), cpuUse(on.atStartPace, on, "3 passes (9 s)"), "< 0.1 %",
+              true, on.atStartPace.totalPercent < StartPaceCpuLimitPercent);
+    table.row(measure("in pointer mode, beat running"), cpuUse(on.inPointerMode, on, "5 s"),
+              "< 3 %", true, on.inPointerMode.totalPercent < PointerModeCpuLimitPercent);
+    for (const StillFigure& still : on.standingStill)
+        table.row(measure(still.stand.c_str()),
+                  text("%.4f %% of one core (program %.4f + %s %.4f) over %.1f s, %.0f passes "
+                       "after the stop [%d runs]",
+                       still.use.totalPercent, still.use.programPercent, on.server.c_str(),
+                       still.use.serverPercent, still.windowSeconds, still.passes, still.samples),
+                  "< 0.1 %", true, still.use.totalPercent < StandingStillCpuLimitPercent);
+}
+
 void addPaces(TextTable& table, const Figures& figures) {
     table.section("1. Pace fidelity: real passes of the window on Xvfb (xcb), drawing and pumping "
-                  "included; pass = pause to pause");
+                  "included; pass = pause to pause. CPU on X11 and on Wayland (weston)");
     for (const PaceFigure& pace : figures.paces) {
         const double steps = pace.askedNs / static_cast<double>(CountingStepLength.count());
         const double error = percentOff(pace.periodNs, pace.askedNs);
@@ -61,36 +85,26 @@ void addPaces(TextTable& table, const Figures& figures) {
     const double askedRatio = pace(figures, "start").askedNs / pace(figures, "10000").askedNs;
     table.row("start pace : pointer-mode pass",
               text("%.3f (asked %.3f) [%d runs]", figures.startToPointerRatio, askedRatio,
-                   figures.slowRuns),
+                   figures.onX11.slowRuns),
               "100 ± 1 %", true, std::abs(figures.startToPointerRatio / 100 - 1) <= PaceTolerance);
-    const auto cpuUse = [&figures](const CpuUse& use, const char* over) {
-        return text("%.4f %% of one core (program %.4f + X %.4f), over %s [%d runs]",
-                    use.totalPercent, use.programPercent, use.xServerPercent, over,
-                    figures.slowRuns);
-    };
-    table.row("CPU at the start pace, program + X", cpuUse(figures.atStartPace, "3 passes (9 s)"),
-              "< 0.1 %", true, figures.atStartPace.totalPercent < StartPaceCpuLimitPercent);
-    table.row("CPU in pointer mode, beat running, program + X",
-              cpuUse(figures.inPointerMode, "5 s"), "< 3 %", true,
-              figures.inPointerMode.totalPercent < PointerModeCpuLimitPercent);
-    for (const StillFigure& still : figures.standingStill)
-        table.row(text("CPU %s, program + %s", still.stand.c_str(), still.server.c_str()),
-                  text("%.4f %% of one core (program %.4f + %s %.4f) over %.1f s, %.0f passes "
-                       "after the stop [%d runs]",
-                       still.use.totalPercent, still.use.programPercent, still.server.c_str(),
-                       still.use.xServerPercent, still.windowSeconds, still.passes, still.samples),
-                  "< 0.1 %", true, still.use.totalPercent < StandingStillCpuLimitPercent);
+    for (const ServerFigures* on : {&figures.onX11, &figures.onWayland})
+        addSlowPaceCpu(table, *on);
 }
 
 void addPassCosts(TextTable& table, const Figures& figures) {
-    table.section("2. Pass cost at count 0, in-process pass count, 2 s windows");
-    const PassCostFigure& x = figures.onXcb;
-    table.row("xcb on Xvfb",
-              text("%.0f frames/s, CPU a pass %s + X %s = %s, %.3f screen frames a pass [%d]",
-                   x.passesPerSecond, ms(x.programCpuNsPerPass).c_str(),
-                   ms(x.xServerCpuNsPerPass).c_str(),
-                   ms(x.programCpuNsPerPass + x.xServerCpuNsPerPass).c_str(), x.screenFramesPerPass,
-                   x.samples));
+    table.section("2. Pass cost at count 0, in-process pass count, 2 s windows; screen frames "
+                  "counted on the X server (Damage) in the same windows");
+    for (const auto& [name, on] :
+         {std::pair{"xcb on Xvfb", &figures.onX11},
+          std::pair{"wayland on weston (an X client of Xvfb)", &figures.onWayland}}) {
+        const PassCostFigure& cost = on->passCost;
+        table.row(name, text("%.0f frames/s, CPU a pass %s + %s %s = %s, %.3f screen frames a "
+                             "pass [%d]",
+                             cost.passesPerSecond, ms(cost.programCpuNsPerPass).c_str(),
+                             on->server.c_str(), ms(cost.serverCpuNsPerPass).c_str(),
+                             ms(cost.programCpuNsPerPass + cost.serverCpuNsPerPass).c_str(),
+                             cost.screenFramesPerPass, cost.samples));
+    }
     const PassCostFigure& off = figures.offscreen;
     table.row("offscreen platform", text("%.0f frames/s, CPU a pass %s [%d]", off.passesPerSecond,
                                          ms(off.programCpuNsPerPass).c_str(), off.samples));
@@ -170,6 +184,39 @@ void addPlayers(TextTable& table, const Figures& figures) {
               "≤ bare", true, oursCpu <= bareCpu);
 }
 
+std::string delayPace(const DelayFigure& delay) {
+    if (delay.pace == "start")
+        return "start pace";
+    if (delay.pace == "0")
+        return "count 0";
+    return "count " + delay.pace + ", pointer at bottom-right";
+}
+
+void addDelays(TextTable& table, const Figures& figures) {
+    table.section("7. Draw-to-screen delay: pass starts drawing (after its pump) to the X "
+                  "server's Damage report of its frame reaching the benchmark, one clock");
+    for (const ServerFigures* on : {&figures.onX11, &figures.onWayland}) {
+        for (const DelayFigure& delay : on->delays) {
+            // At the slow paces a frame must be on the screen within its own pass; at count 0
+            // the figure says how far the screen lags behind the passes.
+            const bool checked = delay.pace != "0";
+            const int passes = delay.samples + delay.unseen;
+            const std::string late =
+                delay.late > 0
+                    ? text(", the latest %.3f ms after the next pass's start", delay.latestLateMs)
+                    : "";
+            table.row(text("%s, %s (pass %.3f ms)", on->platform.c_str(), delayPace(delay).c_str(),
+                           delay.periodMs),
+                      text("median %.3f ms, 95th %% %.3f ms, max %.3f ms; on the screen within "
+                           "its pass: %d of %d%s [%d]",
+                           delay.medianMs, delay.p95Ms, delay.maxMs, delay.samples - delay.late,
+                           passes, late.c_str(), delay.samples),
+                      checked ? "every frame within its pass" : "", checked,
+                      delay.late == 0 && delay.unseen == 0 && delay.samples > 0);
+        }
+    }
+}
+
 } // namespace
 
 void printResultTable(const Figures& figures, std::FILE* out) {
@@ -181,5 +228,6 @@ void printResultTable(const Figures& figures, std::FILE* out) {
     addStartups(table, figures);
     addMemory(table, figures);
     addPlayers(table, figures);
+    addDelays(table, figures);
     table.print(out);
 }

@@ -19,7 +19,7 @@ Platform TimedPlatform::platform() {
 }
 
 void TimedPlatform::pause(std::int64_t steps) {
-    pauses_.push_back({monotonicNs(), 0, steps});
+    pauses_.push_back({pumpEndedNs_, monotonicNs(), 0, steps});
     scenario_.atPause(*form_, pauses_);
     if (!(skipFirstPause_ && pauses_.size() == 1))
         real_.pause(steps);
@@ -32,9 +32,11 @@ void TimedPlatform::pump() {
         scenario_.atFirstPump(*form_);
     }
     real_.pumpEvents();
+    pumpEndedNs_ = monotonicNs();
 }
 
 void TimedPlatform::wait() {
     scenario_.atWait(*form_);
     real_.waitForEvents();
+    pumpEndedNs_ = monotonicNs();
 }

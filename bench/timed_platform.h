@@ -7,8 +7,12 @@
 
 class MainForm;
 
-// One pause of the frame loop as the benchmark saw it.
+// One pass of the frame loop, up to the end of its pause, as the benchmark saw it.
 struct PauseRecord {
+    // The pump (or the wait for input) before it returned: from here the pass only advances
+    // the frame number and shows that frame (DisplayArea::showPicture), so this is when its
+    // drawing starts.
+    std::int64_t drawStartNs;
     std::int64_t enteredNs; // the pass had drawn its frame and handed over to the pause
     std::int64_t endedNs;   // the real pause returned
     std::int64_t steps;
@@ -53,4 +57,5 @@ private:
     MainForm* form_ = nullptr;
     std::vector<PauseRecord> pauses_;
     bool pumped_ = false;
+    std::int64_t pumpEndedNs_ = 0;
 };

@@ -3,9 +3,6 @@
 #include "frame_counter.h"
 #include "probes.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sstream>
@@ -19,30 +16,6 @@ namespace {
 constexpr int PollMs = 5;
 // A program that never shows a window, or never ends, must not hold up the whole benchmark.
 constexpr double TimeLimitSeconds = 60;
-
-pid_t spawn(const WatchPlan& plan, int stdoutFd) {
-    const int errorFd = plan.errorLog.empty()
-                            ? STDERR_FILENO
-                            : open(plan.errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    std::vector<char*> argv;
-    for (const std::string& word : plan.command)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(stdoutFd, STDOUT_FILENO);
-        dup2(errorFd, STDERR_FILENO);
-        for (const std::string& setting : plan.environment)
-            putenv(const_cast<char*>(setting.c_str()));
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    if (errorFd != STDERR_FILENO)
-        close(errorFd);
-    if (child < 0)
-        throw std::runtime_error("cannot start " + plan.command[0]);
-    return child;
-}
 
 std::map<std::string, std::vector<double>> parseReport(const std::string& output) {
     std::map<std::string, std::vector<double>> reported;
@@ -64,23 +37,31 @@ double seconds(std::int64_t ns) {
 // The run of one watched program, from its start to its end.
 class Watch {
 public:
-    explicit Watch(const WatchPlan& plan) : plan_(plan) { screen_.setFrameShare(plan.frameShare); }
+    explicit Watch(const WatchPlan& plan) : plan_(plan), screen_(plan.server.window) {
+        screen_.setFrameArea(plan.frameArea);
+    }
 
     WatchResult run() {
         int pipeFds[2];
         if (pipe2(pipeFds, O_CLOEXEC) != 0)
             throw std::runtime_error("cannot make a pipe");
         result_.startedNs = monotonicNs();
-        child_ = spawn(plan_, pipeFds[1]);
+        ChildCommand child{plan_.command, plan_.server.environment, plan_.server.unset,
+                           plan_.errorLog};
+        child.environment.insert(child.environment.end(), plan_.environment.begin(),
+                                 plan_.environment.end());
+        child_ = startChild(child, pipeFds[1]);
         close(pipeFds[1]);
         output_ = pipeFds[0];
         while (!finished_)
             step();
-        stopChild();
+        if (child_ != 0)
+            stopChild(child_);
         while (outputOpen_ && readOutput()) {
         }
         close(output_);
         result_.framesShown = screen_.frames();
+        result_.drawings = screen_.drawings();
         if (screen_.hasFrame())
             result_.firstFrameSeconds = seconds(screen_.firstFrameNs() - result_.startedNs);
         result_.reported = parseReport(text_);
@@ -92,12 +73,12 @@ private:
         std::int64_t atNs;
         double frames;
         std::int64_t programNs;
-        std::int64_t xServerNs;
+        std::int64_t serverNs;
     };
 
     Mark mark(std::int64_t now) const {
         return {now, screen_.frames(), processCpuNs(child_),
-                plan_.xServer > 0 ? processCpuNs(plan_.xServer) : 0};
+                plan_.server.pid > 0 ? processCpuNs(plan_.server.pid) : 0};
     }
 
     void step() {
@@ -158,7 +139,7 @@ private:
         result_.windowFrames = closing.frames - opening_.frames;
         result_.windowSeconds = seconds(closing.atNs - opening_.atNs);
         result_.programCpuNs = static_cast<double>(closing.programNs - opening_.programNs);
-        result_.xServerCpuNs = static_cast<double>(closing.xServerNs - opening_.xServerNs);
+        result_.serverCpuNs = static_cast<double>(closing.serverNs - opening_.serverNs);
         result_.peakKiB = static_cast<double>(peakResidentKiB(child_));
         finished_ = true;
     }
@@ -169,16 +150,6 @@ private:
         if (got > 0)
             text_.append(buffer, static_cast<std::size_t>(got));
         return got > 0;
-    }
-
-    void stopChild() {
-        if (child_ == 0)
-            return;
-        kill(child_, SIGTERM);
-        int status = 0;
-        while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-        }
-        child_ = 0;
     }
 
     const WatchPlan& plan_;

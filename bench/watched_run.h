@@ -1,5 +1,8 @@
 #pragma once
 
+#include "child_process.h"
+#include "frame_counter.h"
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -14,11 +17,23 @@ struct PointerWarp {
     int y;
 };
 
+// The display server that a watched program draws on.
+struct DisplayServer {
+    std::string name; // as the table calls it beside the program: "X" or "weston"
+    pid_t pid = 0;    // whose CPU is measured beside the program's
+    std::vector<std::string> environment; // NAME=value that lead a program to it
+    std::vector<std::string> unset;       // and the names that would lead it elsewhere
+    // The X window in which its frames show: a nested compositor's output window. 0 for the X
+    // server itself, where the program's own window, the first top-level window mapped after
+    // its start, is watched.
+    std::uint32_t window = 0;
+};
+
 // How to start a program and when to measure it.
 struct WatchPlan {
     std::vector<std::string> command;
-    std::vector<std::string> environment; // NAME=value, on top of the driver's own
-    pid_t xServer = 0;
+    std::vector<std::string> environment; // NAME=value, on top of the driver's and the server's
+    DisplayServer server;
     std::string errorLog; // where its standard error goes (appended); empty: the driver's own
     // The measured window opens once the program's window has shown settleFrames frames and
     // settleSeconds have passed since its first, and lasts windowSeconds; then the program is
@@ -33,8 +48,8 @@ struct WatchPlan {
     std::string endAfterReport;
     double quietSeconds = 0;
     std::vector<PointerWarp> warps;
-    // The share of the window's area that drawing one new frame covers.
-    double frameShare = 1;
+    // Pixels that drawing one new frame covers; 0 for the whole watched window.
+    double frameArea = 0;
 };
 
 struct WatchResult {
@@ -42,14 +57,15 @@ struct WatchResult {
     std::int64_t startedNs = 0;                          // just before the fork
     double firstFrameSeconds = -1; // from the start to the first drawing in its window
     double framesShown = 0;        // over the whole run
+    std::vector<Drawing> drawings; // every drawing in the watched window, in order
     bool windowMeasured = false;
     double windowFrames = 0;
     double windowSeconds = 0;
     double programCpuNs = 0; // over the window
-    double xServerCpuNs = 0;
+    double serverCpuNs = 0;
     double peakKiB = -1; // VmHWM at the window's end
 };
 
-// Starts the program with its standard output piped back, counts the frames its first
-// top-level window shows and measures the window. Throws std::runtime_error when it cannot.
+// Starts the program with its standard output piped back, counts the frames its window shows
+// and measures the window. Throws std::runtime_error when it cannot.
 WatchResult watchRun(const WatchPlan& plan);

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the benchmark needs, builds it, starts an X server of its own and prints the
-# benchmark's table. It takes about five minutes; the figures are only as quiet as the machine.
+# benchmark's table. It takes about eight minutes; the figures are only as quiet as the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The players the program is held against, ImageMagick to make their GIF, and the client
-# library of the X Damage extension, with which the benchmark counts the frames that reach
-# the screen.
-bash scripts/install-deps.sh gifsicle feh mpv imagemagick libxcb-damage0-dev
+# The players the program is held against, ImageMagick to make their GIF, the client library
+# of the X Damage extension, with which the benchmark counts the frames that reach the screen,
+# and weston, the Wayland compositor that the program's Wayland runs draw on.
+bash scripts/install-deps.sh gifsicle feh mpv imagemagick libxcb-damage0-dev weston
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target quorvanel-bench >/dev/null
@@ -18,6 +18,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Qt's and weston's sockets and lock files go to a private directory.
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
@@ -39,4 +40,6 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 convert -delay 0 frames/image*.jpg -loop 0 "$work/wingbeat.gif"
 gifsicle --no-warnings --loopcount=4 "$work/wingbeat.gif" >"$work/wingbeat-5-plays.gif"
 
-./build/bench/quorvanel-bench all --xserver-pid "$xvfb" --gifs "$work" --log "$work/players.log"
+# The measured programs' and weston's messages go to a log, shown only if the benchmark fails.
+./build/bench/quorvanel-bench all --xserver-pid "$xvfb" --gifs "$work" --log "$work/programs.log" ||
+    { tail -n 40 "$work/programs.log" >&2; exit 1; }

@@ -82,6 +82,33 @@ private slots:
         QVERIFY2(hints->contains(QStringLiteral("maximum size: 704 by 493")), qPrintable(*hints));
     }
 
+    void offersOnlyMoveMinimizeAndClose() {
+        if (session_.onWayland())
+            QSKIP(X11Only);
+        // _MOTIF_WM_HINTS: flags (functions, decorations), functions (move, minimize, close),
+        // decorations (border, title, menu, minimize): no resize, no maximize.
+        const std::optional<QString> hints = session_.runTool(
+            QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(session_.window()),
+                                      QStringLiteral("_MOTIF_WM_HINTS")});
+        QVERIFY(hints);
+        QVERIFY2(hints->contains(QStringLiteral("= 0x3, 0x2c, 0x3a, 0x0, 0x0")),
+                 qPrintable(*hints));
+    }
+
+    void handsItsStartupIdToTheWindowManager() {
+        // A launcher's startup notification id, which a window manager uses to let the window
+        // take the focus; the test's environment gives one to the program.
+        const QString startupId = qEnvironmentVariable("DESKTOP_STARTUP_ID");
+        if (session_.onWayland() || startupId.isEmpty())
+            QSKIP("an X11 run started with DESKTOP_STARTUP_ID");
+        const std::optional<QString> property =
+            session_.runTool(QStringLiteral("xprop"),
+                             {QStringLiteral("-id"), QString::number(session_.window()),
+                              QStringLiteral("-notype"), QStringLiteral("_NET_STARTUP_ID")});
+        QVERIFY(property);
+        QCOMPARE(quotedValue(*property), startupId);
+    }
+
     void borderIsASunkenEdge() {
         // The lines of the display area's edge that the window shows: the bottom ones lie
         // below it. Darker above and to the left, lighter on the right.

@@ -155,7 +155,8 @@ void TitleBarTest::frameHoldsTheProgramWindow() {
     QCOMPARE(form.geometry(), QRect(1, 1 + barHeight, 704, 493));
     QCOMPARE(frame.size(), QSize(706, 495 + barHeight));
     QCOMPARE(frame.minimumSize(), frame.size());
-    QCOMPARE(frame.maximumSize(), frame.size());
+    // The compositor, not Qt, holds the frame to that size (wayland_size_hints.h).
+    QCOMPARE(frame.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QCOMPARE(form.windowHandle(), nullptr);
 
     // The frame's activation starts the form's set-up, with the display area in focus.

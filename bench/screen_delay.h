@@ -1,0 +1,26 @@
+#pragma once
+
+#include "frame_counter.h"
+
+#include <cstddef>
+#include <vector>
+
+// Draw-to-screen delays: from the moment a pass starts drawing its frame (the program's
+// CLOCK_MONOTONIC) to the moment the X server's report of that frame's drawing in the watched
+// window reaches the benchmark (the same clock).
+struct ScreenDelays {
+    std::vector<double> delaysNs;  // one a pass whose frame was seen
+    std::vector<double> periodsNs; // from each of those passes' start to the next one's
+    int late = 0;                  // frames seen only once the next pass had started drawing
+    double latestAfterNextNs = 0;  // how long after that start the latest of them was seen
+    int unseen = 0;                // passes for which no drawing of a frame came
+};
+
+// Adds the passes first to last of a run. drawStartsNs holds every pass of the run, in order;
+// each of these passes drew one new frame, of frameArea pixels, and the first of them came
+// after a pause in which everything drawn before it reached the screen. drawings are the
+// watched window's, in order. The k-th drawing that covers a frame's area from the first
+// pass's start on shows the k-th pass's frame; a drawing from before a pass's start, or
+// smaller than a frame (a pointer, say), shows none of them.
+void addScreenDelays(ScreenDelays& into, const std::vector<double>& drawStartsNs, std::size_t first,
+                     std::size_t last, const std::vector<Drawing>& drawings, double frameArea);
