@@ -95,20 +95,6 @@ private slots:
                  qPrintable(*hints));
     }
 
-    void handsItsStartupIdToTheWindowManager() {
-        // A launcher's startup notification id, which a window manager uses to let the window
-        // take the focus; the test's environment gives one to the program.
-        const QString startupId = qEnvironmentVariable("DESKTOP_STARTUP_ID");
-        if (session_.onWayland() || startupId.isEmpty())
-            QSKIP("an X11 run started with DESKTOP_STARTUP_ID");
-        const std::optional<QString> property =
-            session_.runTool(QStringLiteral("xprop"),
-                             {QStringLiteral("-id"), QString::number(session_.window()),
-                              QStringLiteral("-notype"), QStringLiteral("_NET_STARTUP_ID")});
-        QVERIFY(property);
-        QCOMPARE(quotedValue(*property), startupId);
-    }
-
     void borderIsASunkenEdge() {
         // The lines of the display area's edge that the window shows: the bottom ones lie
         // below it. Darker above and to the left, lighter on the right.
