@@ -1,5 +1,5 @@
 #include "main_form.h"
-#include "platform_operations.h"
+#include "real_loop_seams.h"
 #include "wayland_window_frame.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "display_area.h"
-#include "fixed_size_window.h"
+#include "fixed_size_guard.h"
 #include "input_handlers.h"
 #include "motion_state.h"
 #include "picture_holders.h"
-#include "platform.h"
+#include "loop_seams.h"
 #include "screen_sync.h"
-#include "window_loss_filter.h"
+#include "x11_window_loss_watch.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "program_run.h"
 
 #include "main_form.h"
-#include "platform_operations.h"
+#include "real_loop_seams.h"
 #include "probes.h"
-#include "timed_platform.h"
+#include "timed_loop_seams.h"
 
 #include <QApplication>
 

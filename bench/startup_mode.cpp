@@ -3,7 +3,7 @@
 #include "pointer_targets.h"
 #include "probes.h"
 #include "program_run.h"
-#include "timed_platform.h"
+#include "timed_loop_seams.h"
 
 #include <unistd.h>
 

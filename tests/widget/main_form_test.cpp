@@ -1,6 +1,6 @@
 #include "frame_loop.h"
 #include "loop_driver.h"
-#include "platform_operations.h"
+#include "real_loop_seams.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "loop_driver.h"
-#include "platform_operations.h"
+#include "real_loop_seams.h"
 #include "wayland_window_frame.h"
 #include "window_title_bar.h"
 

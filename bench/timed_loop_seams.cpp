@@ -1,7 +1,7 @@
-#include "timed_platform.h"
+#include "timed_loop_seams.h"
 
 #include "main_form.h"
-#include "platform_operations.h"
+#include "real_loop_seams.h"
 #include "probes.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "fixed_size_window.h"
+#include "fixed_size_guard.h"
 
 #include "x11_motif_hints.h"
 

@@ -1,4 +1,4 @@
-#include "window_loss_filter.h"
+#include "x11_window_loss_watch.h"
 
 #include <QCoreApplication>
 #include <QWidget>

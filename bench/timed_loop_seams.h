@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform.h"
+#include "loop_seams.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform_operations.h"
+#include "real_loop_seams.h"
 
 #include "pass_pacer.h"
 

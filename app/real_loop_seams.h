@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform.h"
+#include "loop_seams.h"
 
 // What the frame loop needs of the running application, once it exists: merged pointer moves
 // could overtake keys typed after them, so every event keeps its turn; and short sleeps end on

@@ -4,7 +4,7 @@
 #include <functional>
 
 // The operations the window needs from the outside world. The program passes the real
-// ones (platform_operations.h); tests pass fakes, so that they can run passes one at a
+// ones (real_loop_seams.h); tests pass fakes, so that they can run passes one at a
 // time without waiting and see an end request instead of a dead process.
 struct Platform {
     // Waits out the given number of counting steps.
