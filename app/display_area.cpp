@@ -1,7 +1,5 @@
 #include "display_area.h"
 
-#include "pointer_rules.h"
-
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,8 +9,6 @@
 #include <cmath>
 
 namespace {
-constexpr int BorderWidth = 2;
-constexpr QSize OuterSize{InnerWidthPx + 2 * BorderWidth, InnerHeightPx + 2 * BorderWidth};
 // Clicks are made with the primary button, as on every other control of the desktop.
 constexpr Qt::MouseButton ClickButton = Qt::LeftButton;
 
@@ -34,12 +30,12 @@ QPalette withSunkenEdge(QPalette palette) {
 }
 } // namespace
 
-DisplayArea::DisplayArea(InputHandlers& handlers, ScreenSync& screenSync, QWidget* parent)
-    : QFrame(parent), handlers_(handlers), screenSync_(screenSync) {
+DisplayArea::DisplayArea(InputHandlers& handlers, std::unique_ptr<ScreenSync> screenSync,
+                         QWidget* parent)
+    : QFrame(parent), handlers_(handlers), screenSync_(std::move(screenSync)) {
     setObjectName(QStringLiteral("Picture1"));
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setPalette(withSunkenEdge(palette()));
-    setGeometry(QRect(QPoint(0, 0), OuterSize));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     // paintEvent covers every pixel itself, so Qt need not clear the area first.
@@ -53,12 +49,12 @@ void DisplayArea::showPicture(const QImage& picture) {
     const bool first = picture_ == nullptr;
     picture_ = &picture;
     // Painted now, and on the screen before the pause that follows, not one pause late.
-    screenSync_.frameWillBeDrawn();
+    screenSync_->frameWillBeDrawn(*this);
     if (first)
         repaint();
     else
         repaint(changingArea_.translated(contentsRect().topLeft()));
-    screenSync_.frameDrawn();
+    screenSync_->frameDrawn();
 }
 
 void DisplayArea::paintEvent(QPaintEvent* event) {
@@ -103,10 +99,7 @@ void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
 bool DisplayArea::showsPictureAt(QPointF position) const {
     // Below the window a release still reaches the area while the button pressed over it is
     // held, but there is no picture there to click on.
-    QRect visible = contentsRect();
-    if (const QWidget* window = parentWidget())
-        visible &= QRect(mapFromParent(QPoint(0, 0)), window->size());
-    return visible.contains(position.toPoint());
+    return (contentsRect() & visibleArea_).contains(position.toPoint());
 }
 
 void DisplayArea::mousePressEvent(QMouseEvent* event) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "input_handlers.h"
+#include "pointer_rules.h"
 #include "screen_sync.h"
 
 #include <QFrame>
+
+#include <memory>
 
 class QImage;
 
@@ -14,7 +17,11 @@ class DisplayArea : public QFrame {
     Q_OBJECT
 
 public:
-    DisplayArea(InputHandlers& handlers, ScreenSync& screenSync, QWidget* parent);
+    static constexpr int BorderWidth = 2;
+    static constexpr QSize OuterSize{InnerWidthPx + 2 * BorderWidth,
+                                     InnerHeightPx + 2 * BorderWidth};
+
+    DisplayArea(InputHandlers& handlers, std::unique_ptr<ScreenSync> screenSync, QWidget* parent);
 
     // Holds this picture from now on (no copy: it stays the caller's), paints it at once and
     // brings it to the screen.
@@ -22,6 +29,9 @@ public:
     // Every picture shown after the first differs from the one before it only within `area`
     // (in picture coordinates), so only that is painted again.
     void setChangingArea(QRect area) { changingArea_ = area; }
+    // The part of the area that the window shows (in the area's coordinates): only there does
+    // the viewer see the picture to click on.
+    void setVisibleArea(QRect area) { visibleArea_ = area; }
     const QImage* picture() const { return picture_; }
 
 protected:
@@ -39,8 +49,9 @@ private:
     bool showsPictureAt(QPointF position) const;
 
     InputHandlers& handlers_;
-    ScreenSync& screenSync_;
+    std::unique_ptr<ScreenSync> screenSync_;
     const QImage* picture_ = nullptr;
     QRect changingArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    QRect visibleArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     bool clickPressed_ = false;
 };

@@ -6,7 +6,7 @@
 // The operations the window needs from the outside world. The program passes the real
 // ones (real_loop_seams.h); tests pass fakes, so that they can run passes one at a
 // time without waiting and see an end request instead of a dead process.
-struct Platform {
+struct LoopSeams {
     // Waits out the given number of counting steps.
     std::function<void(std::int64_t steps)> pause;
     // Handles every pending event, then returns.

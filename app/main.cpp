@@ -1,37 +1,51 @@
 #include "main_form.h"
+#include "program_window.h"
 #include "real_loop_seams.h"
-#include "wayland_window_frame.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
 bool creatingApplication = false;
+// Qt names a platform plugin it does not have in a warning before its fatal error.
+QString missingPlatformPlugin;
 QtMessageHandler qtDefaultHandler = nullptr;
 
-// Qt aborts with a core dump when it cannot reach a display; the viewer gets a message and a
-// plain failure status instead.
+void reportCannotOpenWindow(const QString& qtSays) {
+    if (!missingPlatformPlugin.isEmpty()) {
+        std::fprintf(stderr,
+                     "quorvanel-flyer: cannot open its window: %s. Install Qt's platform plugins "
+                     "(qt6-qpa-plugins, qt6-wayland), or unset QT_QPA_PLATFORM to let Qt choose "
+                     "one. Qt says: %s\n",
+                     qPrintable(missingPlatformPlugin), qPrintable(qtSays));
+        return;
+    }
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    std::fprintf(stderr,
+                 "quorvanel-flyer: cannot open its window: no display could be reached "
+                 "(WAYLAND_DISPLAY is \"%s\", DISPLAY is \"%s\"). Start it from a desktop "
+                 "session, or set WAYLAND_DISPLAY to a running Wayland compositor or DISPLAY to "
+                 "a running X server. Qt says: %s\n",
+                 wayland ? wayland : "", x11 ? x11 : "", qPrintable(qtSays));
+}
+
+// Qt aborts with a core dump when it cannot open its window; the viewer gets a message that
+// says why, with Qt's own words, and a plain failure status instead.
 void reportFatalAndExit(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type != QtFatalMsg) {
+        if (creatingApplication && text.startsWith(QLatin1String("Could not find the Qt platform")))
+            missingPlatformPlugin = text;
         qtDefaultHandler(type, context, text);
         return;
     }
-    if (creatingApplication) {
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        const char* x11 = std::getenv("DISPLAY");
-        std::fprintf(stderr,
-                     "quorvanel-flyer: cannot open its window: no display could be reached "
-                     "(WAYLAND_DISPLAY is \"%s\", DISPLAY is \"%s\"). Start it from a desktop "
-                     "session, or set WAYLAND_DISPLAY to a running Wayland compositor or DISPLAY "
-                     "to a running X server.\n",
-                     wayland ? wayland : "", x11 ? x11 : "");
-    } else {
+    if (creatingApplication)
+        reportCannotOpenWindow(text);
+    else
         std::fprintf(stderr, "quorvanel-flyer: %s\n", qPrintable(text));
-    }
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
 }
@@ -46,7 +60,7 @@ int main(int argc, char** argv) {
     creatingApplication = true;
     QApplication app(argc, argv);
     creatingApplication = false;
-    prepareApplication();
+    prepareForFrameLoop();
 
     PictureHolders holders;
     try {
@@ -56,15 +70,8 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
 
-    // On Wayland the window's title bar is the program's own (see wayland_window_frame.h); on
-    // X11 the window manager's.
-    std::unique_ptr<WaylandWindowFrame> frame;
-    if (QGuiApplication::platformName() == QLatin1String("wayland"))
-        frame = std::make_unique<WaylandWindowFrame>();
-    MainForm form(std::move(holders), realPlatform(), frame.get());
-    QWidget& window = frame ? frame->hold(form) : form;
-    window.show();
-    // A bare X server has no window manager to activate the window.
-    window.activateWindow();
+    ProgramWindow window;
+    MainForm form(std::move(holders), realLoopSeams(), window);
+    window.showAndActivate();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "frame_loop.h"
 #include "key_rules.h"
 #include "pointer_rules.h"
+#include "program_window.h"
 
 #include <QCloseEvent>
 #include <QDirIterator>
@@ -11,8 +12,6 @@
 #include <cstdio>
 
 namespace {
-constexpr QSize ClientSize{704, 493};
-
 // The desktop entry's icon, in every size the program carries.
 QIcon programIcon() {
     QIcon icon;
@@ -27,14 +26,16 @@ const QString MainForm::Caption = QStringLiteral(
     "    Dremavik Pelvar        Quorvanel Flyer        Morvelune                     "
     "Use: ./,+* mouse             ESC to Quit");
 
-MainForm::MainForm(PictureHolders holders, Platform platform, QWidget* frame)
-    : QWidget(frame), platform_(std::move(platform)), holders_(std::move(holders)),
-      screenSync_(makeScreenSync(*this)), Picture1(new DisplayArea(*this, *screenSync_, this)),
-      // A window destroyed by another client is gone as surely as a closed one.
-      windowLoss_(*this, [this] { endProgram(0); }), fixedSize_(*this, ClientSize) {
+MainForm::MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& window)
+    : QWidget(window.contentParent()), seams_(std::move(seams)), holders_(std::move(holders)),
+      Picture1(new DisplayArea(*this, window.makeScreenSync(), this)) {
     setWindowTitle(Caption);
     setWindowIcon(programIcon());
     setFocusPolicy(Qt::NoFocus);
+    // The area runs past the window's bottom edge: the window shows its top rows only.
+    Picture1->setGeometry(QRect(QPoint(0, 0), DisplayArea::OuterSize));
+    Picture1->setVisibleArea(QRect(-Picture1->pos(), ClientSize));
+    window.hold(*this, ClientSize);
     Picture1->setChangingArea(areaThatDiffers(holders_));
     // The window shows from its first exposure the picture that the set-up puts on show, even
     // if it is not activated at once (a locked screen, a desktop that keeps new windows from
@@ -67,7 +68,7 @@ void MainForm::OnActivate() {
     Picture1->showPicture(*Frames[0]);
     for (int i = 1; i < FrameCount; ++i) {
         Frames[i] = &holders_[i].picture;
-        platform_.pumpEvents();
+        seams_.pumpEvents();
         if (ended_)
             return;
     }
@@ -84,19 +85,19 @@ void MainForm::runPass() {
 }
 
 void MainForm::FrameDelay() {
-    platform_.pause(countingSteps(motion_.DelayCount));
+    seams_.pause(countingSteps(motion_.DelayCount));
     // Until an input arrives every pass would show the frame on show again: the pump waits for
     // that input instead of letting the loop count such passes out. Every pass still lasts at
     // least its pause, so pointer moves step the wings no faster than before.
     if (beatStandsStill(motion_))
-        platform_.waitForEvents();
+        seams_.waitForEvents();
     else
-        platform_.pumpEvents();
+        seams_.pumpEvents();
 }
 
 void MainForm::endProgram(int status) {
     ended_ = true;
-    platform_.endProgram(status);
+    seams_.endProgram(status);
 }
 
 void MainForm::OnKeyChar(std::int16_t code) {

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "display_area.h"
-#include "fixed_size_guard.h"
 #include "input_handlers.h"
+#include "loop_seams.h"
 #include "motion_state.h"
 #include "picture_holders.h"
-#include "loop_seams.h"
-#include "screen_sync.h"
-#include "x11_window_loss_watch.h"
 
 #include <QWidget>
 
 #include <array>
-#include <memory>
+
+class ProgramWindow;
+
+// MainForm, Picture1, Frames, FrameDelay, MotionState and the On… handlers are the design's names.
 
 // The program's only window: the display area, the picture holders, the frame table and the
 // motion record. Its activation handler runs the set-up and then the frame loop, which
@@ -22,9 +22,10 @@ class MainForm : public QWidget, private InputHandlers {
 
 public:
     static const QString Caption;
+    static constexpr QSize ClientSize{704, 493};
 
-    // A top-level window, or with `frame` a window inside that frame of the program's own.
-    MainForm(PictureHolders holders, Platform platform, QWidget* frame = nullptr);
+    // The content of `window`, which it holds from now on at the client size.
+    MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& window);
 
     // Runs once, on the first activation: the set-up, the start values, then the frame loop.
     // Returns only once a fake end of the program has been asked for.
@@ -51,14 +52,11 @@ private:
     void FrameDelay();
     void endProgram(int status);
 
-    Platform platform_;
+    LoopSeams seams_;
     PictureHolders holders_;
     std::array<const QImage*, FrameCount> Frames{};
     MotionState motion_;
-    std::unique_ptr<ScreenSync> screenSync_;
     DisplayArea* Picture1;
-    WindowLossFilter windowLoss_;
-    FixedSizeWindow fixedSize_;
     bool started_ = false;
     bool ended_ = false;
 };

@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr QSize FrameSize{700, 490};
+constexpr QSize FrameSize{FrameWidth, FrameHeight};
 
 // Decodes holder i into holders[i]; returns why it could not.
 std::optional<QString> decodeHolder(PictureHolders& holders, int i, const QString& resourceDir) {
     const int number = i + 1;
-    const QString path = resourceDir + QLatin1Char('/') + frameFileName(i);
+    const QString path = resourceDir + QLatin1Char('/') + QString::fromStdString(frameFileName(i));
     QImageReader reader(path);
     QImage picture = reader.read();
     if (picture.isNull())
@@ -22,21 +22,19 @@ std::optional<QString> decodeHolder(PictureHolders& holders, int i, const QStrin
             .arg(number)
             .arg(path, reader.errorString());
     if (picture.size() != FrameSize)
-        return QStringLiteral("frame %1 (Image%2, %3) is %4 × %5 px, not 700 × 490")
+        return QStringLiteral("frame %1 (Image%2, %3) is %4 × %5 px, not %6 × %7")
             .arg(i)
             .arg(number)
             .arg(path)
             .arg(picture.width())
-            .arg(picture.height());
+            .arg(picture.height())
+            .arg(FrameWidth)
+            .arg(FrameHeight);
     holders[i] = {QStringLiteral("Image%1").arg(number), std::move(picture)};
     return std::nullopt;
 }
 
 } // namespace
-
-QString frameFileName(int index) {
-    return QStringLiteral("image%1.jpg").arg(index + 1, 2, 10, QLatin1Char('0'));
-}
 
 PictureHolders decodePictureHolders(const QString& resourceDir) {
     // The frames are independent: one thread decodes the odd ones while this one decodes the

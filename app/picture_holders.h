@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame_files.h"
 #include "motion_state.h"
 
 #include <QImage>
@@ -20,9 +21,6 @@ using PictureHolders = std::array<PictureHolder, FrameCount>;
 struct FrameDecodeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// The file of frame `index`: image01.jpg for frame 0, up to image18.jpg for frame 17.
-QString frameFileName(int index);
 
 // Decodes the eighteen frames carried under resourceDir (image01.jpg to image18.jpg) into
 // Image1 to Image18, each exactly once. Throws FrameDecodeError naming the frame that

@@ -9,12 +9,12 @@
 #include <memory>
 #include <sys/prctl.h>
 
-void prepareApplication() {
+void prepareForFrameLoop() {
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
-Platform realPlatform() {
+LoopSeams realLoopSeams() {
     const auto pacer = std::make_shared<PassPacer>();
     return {
         .pause = [pacer](std::int64_t steps) { pacer->pause(steps); },

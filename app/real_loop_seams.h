@@ -5,6 +5,6 @@
 // What the frame loop needs of the running application, once it exists: merged pointer moves
 // could overtake keys typed after them, so every event keeps its turn; and short sleeps end on
 // time instead of up to 50 µs late, the kernel's default slack.
-void prepareApplication();
+void prepareForFrameLoop();
 
-Platform realPlatform();
+LoopSeams realLoopSeams();

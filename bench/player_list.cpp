@@ -9,7 +9,7 @@ std::vector<std::string> framePaths(int plays) {
     std::vector<std::string> paths;
     for (int play = 0; play < plays; ++play)
         for (int i = 0; i < FrameCount; ++i)
-            paths.push_back(QUORVANEL_FRAMES_DIR "/" + frameFileName(i).toStdString());
+            paths.push_back(QUORVANEL_FRAMES_DIR "/" + frameFileName(i));
     return paths;
 }
 

@@ -1,8 +1,9 @@
 #include "program_run.h"
 
 #include "main_form.h"
-#include "real_loop_seams.h"
 #include "probes.h"
+#include "program_window.h"
+#include "real_loop_seams.h"
 #include "timed_loop_seams.h"
 
 #include <QApplication>
@@ -14,16 +15,16 @@ int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, b
     QApplication app(argc, argv);
     if (reportStages)
         reportStage("qt_started_ns");
-    prepareApplication();
+    prepareForFrameLoop();
     PictureHolders holders = decodePictureHolders();
     if (reportStages)
         reportStage("decoded_ns");
 
-    TimedPlatform timed(scenario, skipFirstPause);
-    MainForm form(std::move(holders), timed.platform());
+    TimedLoopSeams timed(scenario, skipFirstPause);
+    ProgramWindow window;
+    MainForm form(std::move(holders), timed.seams(), window);
     timed.attach(form);
-    form.show();
-    form.activateWindow();
+    window.showAndActivate();
     return app.exec();
 }
 

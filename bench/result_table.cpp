@@ -1,5 +1,6 @@
 #include "result_table.h"
 
+#include "frame_files.h"
 #include "motion_state.h"
 #include "pass_pacer.h"
 #include "text_table.h"
@@ -9,9 +10,9 @@
 
 namespace {
 
-// One decoded frame: 700 × 490 pixels of 4 bytes; the eighteen of them are the least the
-// program can hold.
-constexpr double FrameBytes = 700.0 * 490 * 4;
+// One decoded frame: pixels of 4 bytes; the eighteen of them are the least the program can
+// hold.
+constexpr double FrameBytes = 4.0 * FrameWidth * FrameHeight;
 constexpr double FramesFloorMB = FrameCount * FrameBytes / 1e6;
 // The pace must keep its asked period from this many counting steps up.
 constexpr double FaithfulFromSteps = 2000;
@@ -127,9 +128,9 @@ void addStartups(TextTable& table, const Figures& figures) {
 }
 
 void addMemory(TextTable& table, const Figures& figures) {
-    table.section(text("4. Peak resident memory (VmHWM); floor: %d frames × 700 × 490 × 4 B = "
+    table.section(text("4. Peak resident memory (VmHWM); floor: %d frames × %d × %d × 4 B = "
                        "%.1f MB",
-                       FrameCount, FramesFloorMB));
+                       FrameCount, FrameWidth, FrameHeight, FramesFloorMB));
     const auto overFloor = [](double mb) {
         return text("%.1f MB (floor + %.1f MB)", mb, mb - FramesFloorMB);
     };

@@ -1,15 +1,15 @@
 #include "timed_loop_seams.h"
 
 #include "main_form.h"
-#include "real_loop_seams.h"
 #include "probes.h"
+#include "real_loop_seams.h"
 
 #include <QCoreApplication>
 
-TimedPlatform::TimedPlatform(Scenario& scenario, bool skipFirstPause)
-    : scenario_(scenario), skipFirstPause_(skipFirstPause), real_(realPlatform()) {}
+TimedLoopSeams::TimedLoopSeams(Scenario& scenario, bool skipFirstPause)
+    : scenario_(scenario), skipFirstPause_(skipFirstPause), real_(realLoopSeams()) {}
 
-Platform TimedPlatform::platform() {
+LoopSeams TimedLoopSeams::seams() {
     return {
         .pause = [this](std::int64_t steps) { pause(steps); },
         .pumpEvents = [this] { pump(); },
@@ -18,7 +18,7 @@ Platform TimedPlatform::platform() {
     };
 }
 
-void TimedPlatform::pause(std::int64_t steps) {
+void TimedLoopSeams::pause(std::int64_t steps) {
     pauses_.push_back({pumpEndedNs_, monotonicNs(), 0, steps});
     scenario_.atPause(*form_, pauses_);
     if (!(skipFirstPause_ && pauses_.size() == 1))
@@ -26,7 +26,7 @@ void TimedPlatform::pause(std::int64_t steps) {
     pauses_.back().endedNs = monotonicNs();
 }
 
-void TimedPlatform::pump() {
+void TimedLoopSeams::pump() {
     if (!pumped_) {
         pumped_ = true;
         scenario_.atFirstPump(*form_);
@@ -35,7 +35,7 @@ void TimedPlatform::pump() {
     pumpEndedNs_ = monotonicNs();
 }
 
-void TimedPlatform::wait() {
+void TimedLoopSeams::wait() {
     scenario_.atWait(*form_);
     real_.waitForEvents();
     pumpEndedNs_ = monotonicNs();

@@ -36,13 +36,13 @@ protected:
 
 // The program's real pause, pump and wait, stamped and shown to a scenario. Ending the program
 // only leaves the event loop, so that the run can report once the window has stopped.
-class TimedPlatform {
+class TimedLoopSeams {
 public:
     // skipFirstPause: the first pass's pause at the start pace (3 s) is not waited out, for
     // runs that do not measure it and only want to get past it.
-    TimedPlatform(Scenario& scenario, bool skipFirstPause);
+    TimedLoopSeams(Scenario& scenario, bool skipFirstPause);
 
-    Platform platform();
+    LoopSeams seams();
     void attach(MainForm& form) { form_ = &form; }
     const std::vector<PauseRecord>& pauses() const { return pauses_; }
 
@@ -53,7 +53,7 @@ private:
 
     Scenario& scenario_;
     bool skipFirstPause_;
-    Platform real_;
+    LoopSeams real_;
     MainForm* form_ = nullptr;
     std::vector<PauseRecord> pauses_;
     bool pumped_ = false;

@@ -1,9 +1,6 @@
 #include "fixed_size_guard.h"
 
-#include "x11_motif_hints.h"
-
 #include <QEvent>
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -11,15 +8,11 @@ namespace {
 constexpr Qt::WindowStates LargerStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 }
 
-FixedSizeWindow::FixedSizeWindow(QWidget& window, QSize size) : topLevel_(*window.window()) {
-    window.setFixedSize(size);
-    topLevel_.winId();
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        offerOnlyMoveMinimizeAndClose(topLevel_);
+FixedSizeGuard::FixedSizeGuard(QWidget& topLevel) : topLevel_(topLevel) {
     topLevel_.installEventFilter(this);
 }
 
-bool FixedSizeWindow::eventFilter(QObject* watched, QEvent* event) {
+bool FixedSizeGuard::eventFilter(QObject* watched, QEvent* event) {
     // The window system has put the window in a state. Restoring it is asked for once the
     // window has drawn itself in that state: a compositor may overlook a request that comes
     // between its answer and the window's first drawing after it.

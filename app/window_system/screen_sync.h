@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 class QWidget;
 
 // Brings a frame that the display area has just drawn onto the screen before the frame loop
@@ -13,10 +11,7 @@ class ScreenSync {
 public:
     virtual ~ScreenSync() = default;
 
-    // Called just before and just after the display area draws a new frame.
-    virtual void frameWillBeDrawn() {}
+    // Called just before and just after `area` draws a new frame.
+    virtual void frameWillBeDrawn(const QWidget& /*area*/) {}
     virtual void frameDrawn() {}
 };
-
-// The sync that the window system the application runs on needs for this top-level window.
-std::unique_ptr<ScreenSync> makeScreenSync(const QWidget& window);

@@ -1,18 +1,13 @@
 #include "title_bar_button.h"
 
+#include "title_bar_palette.h"
+
 #include <QPainter>
 
 namespace {
 constexpr qreal GlyphSize = 10;
 constexpr qreal GlyphPen = 1.25;
 constexpr qreal BackdropRadius = 3;
-const QColor GlyphActive{0x2b, 0x2f, 0x35};
-const QColor GlyphInactive{0x8e, 0x93, 0x9a};
-const QColor Hovered{0xd4, 0xd8, 0xde};
-const QColor Pressed{0xbd, 0xc2, 0xca};
-// Close is the one button that ends something: it warns in red before it is let go.
-const QColor CloseHovered{0xd8, 0x3b, 0x3b};
-const QColor ClosePressed{0xb0, 0x2a, 0x2a};
 } // namespace
 
 TitleBarButton::TitleBarButton(Glyph glyph, QWidget* parent)
@@ -31,13 +26,14 @@ void TitleBarButton::paintEvent(QPaintEvent*) {
     const bool hovered = underMouse() || pressed;
     if (hovered) {
         const QColor backdrop =
-            close ? (pressed ? ClosePressed : CloseHovered) : (pressed ? Pressed : Hovered);
+            close ? (pressed ? TitleBarPalette::ClosePressed : TitleBarPalette::CloseHovered)
+                  : (pressed ? TitleBarPalette::ButtonPressed : TitleBarPalette::ButtonHovered);
         painter.setPen(Qt::NoPen);
         painter.setBrush(backdrop);
         painter.drawRoundedRect(QRectF(rect()), BackdropRadius, BackdropRadius);
     }
 
-    QColor ink = isActiveWindow() ? GlyphActive : GlyphInactive;
+    QColor ink = isActiveWindow() ? TitleBarPalette::GlyphActive : TitleBarPalette::Inactive;
     if (close && hovered)
         ink = Qt::white;
     painter.setPen(QPen(ink, GlyphPen, Qt::SolidLine, Qt::RoundCap));

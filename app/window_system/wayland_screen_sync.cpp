@@ -25,8 +25,8 @@ void* nativeResource(const char* name, QWindow* window = nullptr) {
 
 } // namespace
 
-WaylandScreenSync::WaylandScreenSync(const QWidget& window)
-    : window_(window), display_(static_cast<wl_display*>(nativeResource("wl_display"))),
+WaylandScreenSync::WaylandScreenSync()
+    : display_(static_cast<wl_display*>(nativeResource("wl_display"))),
       queue_(display_ ? wl_display_create_queue(display_) : nullptr) {}
 
 WaylandScreenSync::~WaylandScreenSync() {
@@ -35,10 +35,10 @@ WaylandScreenSync::~WaylandScreenSync() {
         wl_event_queue_destroy(queue_);
 }
 
-void WaylandScreenSync::frameWillBeDrawn() {
+void WaylandScreenSync::frameWillBeDrawn(const QWidget& area) {
     forgetCallback();
     // The display area draws into the surface of the top-level window it is in.
-    QWindow* window = window_.window()->windowHandle();
+    QWindow* window = area.window()->windowHandle();
     if (!queue_ || !window || !window->isExposed())
         return;
     auto* surface = static_cast<wl_surface*>(nativeResource("surface", window));

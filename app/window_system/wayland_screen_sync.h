@@ -15,12 +15,12 @@ struct wl_event_queue;
 // queue of its own, so that none of Qt's events are handled in the meantime.
 class WaylandScreenSync : public ScreenSync {
 public:
-    explicit WaylandScreenSync(const QWidget& window);
+    WaylandScreenSync();
     ~WaylandScreenSync() override;
     WaylandScreenSync(const WaylandScreenSync&) = delete;
     WaylandScreenSync& operator=(const WaylandScreenSync&) = delete;
 
-    void frameWillBeDrawn() override;
+    void frameWillBeDrawn(const QWidget& area) override;
     void frameDrawn() override;
 
 private:
@@ -28,7 +28,6 @@ private:
     void forgetCallback();
     void waitForFrameDone(std::chrono::steady_clock::time_point deadline);
 
-    const QWidget& window_;
     wl_display* display_ = nullptr;
     wl_event_queue* queue_ = nullptr;
     wl_callback* callback_ = nullptr;

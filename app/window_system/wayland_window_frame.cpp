@@ -1,6 +1,5 @@
 #include "wayland_window_frame.h"
 
-#include "wayland_size_hints.h"
 #include "window_title_bar.h"
 
 #include <QCloseEvent>
@@ -26,18 +25,11 @@ WaylandWindowFrame::WaylandWindowFrame()
     layout_->addWidget(titleBar_);
 }
 
-void WaylandWindowFrame::setVisible(bool visible) {
-    QWidget::setVisible(visible);
-    if (visible)
-        tellCompositorTheFixedSize(*windowHandle(), minimumSize());
-}
-
-QWidget& WaylandWindowFrame::hold(QWidget& client) {
+void WaylandWindowFrame::hold(QWidget& client) {
     client_ = &client;
     layout_->addWidget(&client);
     setWindowTitle(client.windowTitle());
     setWindowIcon(client.windowIcon());
-    return *this;
 }
 
 bool WaylandWindowFrame::event(QEvent* event) {

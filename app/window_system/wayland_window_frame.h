@@ -17,12 +17,10 @@ public:
     WaylandWindowFrame();
 
     // Shows `client`, made as a child of this frame, below the title bar, at its own fixed
-    // size. Returns the frame, the window to show and activate.
-    QWidget& hold(QWidget& client);
+    // size.
+    void hold(QWidget& client);
 
     WindowTitleBar& titleBar() { return *titleBar_; }
-
-    void setVisible(bool visible) override;
 
 protected:
     bool event(QEvent* event) override;

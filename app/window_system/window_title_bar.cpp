@@ -1,6 +1,7 @@
 #include "window_title_bar.h"
 
 #include "title_bar_button.h"
+#include "title_bar_palette.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -22,12 +23,6 @@ constexpr int ButtonGap = 2;
 constexpr int LargestCaptionPx = 13;
 constexpr int SmallestCaptionPx = 9;
 
-const QColor ActiveTop{0xf7, 0xf8, 0xfa};
-const QColor ActiveBottom{0xe1, 0xe5, 0xea};
-const QColor Inactive{0xee, 0xf0, 0xf2};
-const QColor CaptionActive{0x1d, 0x20, 0x24};
-const QColor CaptionInactive{0x8e, 0x93, 0x9a};
-const QColor Separator{0xbc, 0xc1, 0xc8};
 constexpr qreal InactiveIconOpacity = 0.55;
 
 // The font in which all of `caption` fits into `width` pixels: `font` at the largest pixel size
@@ -115,13 +110,13 @@ void WindowTitleBar::paintEvent(QPaintEvent*) {
     const bool active = isActiveWindow();
     if (active) {
         QLinearGradient shade(0, 0, 0, BarHeight);
-        shade.setColorAt(0, ActiveTop);
-        shade.setColorAt(1, ActiveBottom);
+        shade.setColorAt(0, TitleBarPalette::BarActiveTop);
+        shade.setColorAt(1, TitleBarPalette::BarActiveBottom);
         painter.fillRect(rect(), shade);
     } else {
-        painter.fillRect(rect(), Inactive);
+        painter.fillRect(rect(), TitleBarPalette::BarInactive);
     }
-    painter.setPen(Separator);
+    painter.setPen(TitleBarPalette::Separator);
     painter.drawLine(0, BarHeight - 1, width() - 1, BarHeight - 1);
 
     if (!active)
@@ -132,7 +127,7 @@ void WindowTitleBar::paintEvent(QPaintEvent*) {
 
     // The title's runs of spaces are its own: drawn as they are, never trimmed or elided.
     painter.setFont(captionFont_);
-    painter.setPen(active ? CaptionActive : CaptionInactive);
+    painter.setPen(active ? TitleBarPalette::CaptionActive : TitleBarPalette::Inactive);
     painter.drawText(captionRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      window_.windowTitle());
 }

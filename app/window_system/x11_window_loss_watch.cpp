@@ -5,16 +5,16 @@
 
 #include <xcb/xcb.h>
 
-WindowLossFilter::WindowLossFilter(const QWidget& window, std::function<void()> onLoss)
+X11WindowLossWatch::X11WindowLossWatch(const QWidget& window, std::function<void()> onLoss)
     : window_(window), onLoss_(std::move(onLoss)) {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-WindowLossFilter::~WindowLossFilter() {
+X11WindowLossWatch::~X11WindowLossWatch() {
     QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-bool WindowLossFilter::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+bool X11WindowLossWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);

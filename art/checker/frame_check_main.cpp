@@ -1,4 +1,5 @@
 // frame-check <dir>: vouches for the eighteen frames in dir, or says what is wrong.
+#include "frame_files.h"
 #include "frame_format.h"
 #include "frame_set_check.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame_files.h"
+
 #include <cstdint>
 
 // What every shipped frame must be. The program shows the pictures at their
@@ -7,8 +9,8 @@
 namespace frame_format {
 
 inline constexpr int kFrameCount = 18;
-inline constexpr int kWidth = 700;
-inline constexpr int kHeight = 490;
+inline constexpr int kWidth = FrameWidth;
+inline constexpr int kHeight = FrameHeight;
 inline constexpr int kDensityDpi = 96;
 inline constexpr int kQualityScalePercent = 50; // libjpeg's quality 75
 inline constexpr std::uintmax_t kMinFileBytes = 35096;

@@ -1,5 +1,6 @@
 #include "frame_set_check.h"
 
+#include "frame_files.h"
 #include "frame_format.h"
 #include "jpeg_decoder.h"
 #include "jpeg_format_check.h"
@@ -109,11 +110,6 @@ void checkNoneAlike(const std::vector<RgbImage>& frames, FrameSetReport& report)
 }
 
 } // namespace
-
-std::string frameFileName(int frame) {
-    const int number = frame + 1;
-    return "image" + std::string(number < 10 ? "0" : "") + std::to_string(number) + ".jpg";
-}
 
 FrameSetReport checkFrameSet(const std::filesystem::path& dir) {
     FrameSetReport report;

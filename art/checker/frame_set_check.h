@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-// image01.jpg .. image18.jpg; frame n of the beat is file n + 1.
-std::string frameFileName(int frame);
-
 struct Finding {
     std::string file; // a file name, or two joined by " & " for a pair
     Problem problem;

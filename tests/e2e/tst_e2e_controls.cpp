@@ -187,8 +187,8 @@ private slots:
     }
 
     // In pointer mode a move anywhere over the picture steps the beat by one frame, so a
-    // step shows that the move reached the program. (Qt's own title bar on Wayland cuts the
-    // picture's last column and rows out of the window's pointer input.)
+    // step shows that the move reached the program, up to the picture's last column and rows,
+    // which a frame around the window must not cut out of its pointer input.
     void pointerReachesEveryCornerOfThePicture_data() {
         QTest::addColumn<QPoint>("corner");
         QTest::newRow("top-left") << PictureRect.topLeft();

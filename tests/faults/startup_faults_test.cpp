@@ -27,6 +27,10 @@ void StartupFaultsTest::endsWithAMessage_data() {
         << PROGRAM << QStringList{"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=wayland-4321", "DISPLAY="}
         << "quorvanel-flyer: cannot open its window: no display could be reached "
            "(WAYLAND_DISPLAY is \"wayland-4321\", DISPLAY is \"\")";
+    QTest::newRow("no such platform plugin")
+        << PROGRAM << QStringList{"QT_QPA_PLATFORM=nosuchplatform", "DISPLAY=:4321"}
+        << "quorvanel-flyer: cannot open its window: Could not find the Qt platform plugin "
+           "\"nosuchplatform\" in \"\". Install Qt's platform plugins";
     QTest::newRow("no display set")
         << PROGRAM << QStringList{"QT_QPA_PLATFORM=", "WAYLAND_DISPLAY=", "DISPLAY="}
         << "quorvanel-flyer: cannot open its window: no display could be reached";

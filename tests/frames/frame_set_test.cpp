@@ -1,3 +1,4 @@
+#include "frame_files.h"
 #include "frame_set_check.h"
 #include "jpeg_decoder.h"
 #include "jpeg_encoder.h"

@@ -33,7 +33,8 @@ QPointF pointOf(const QString& token) {
 
 } // namespace
 
-LoopDriver::LoopDriver(QWidget* frame) : form(decodedOnce(), fakePlatform(), frame) {
+LoopDriver::LoopDriver(WindowSystem system)
+    : window(system), form(decodedOnce(), fakeLoopSeams(), window) {
     form.picture1().installEventFilter(this);
 }
 
@@ -43,7 +44,7 @@ bool LoopDriver::eventFilter(QObject*, QEvent* event) {
     return false;
 }
 
-Platform LoopDriver::fakePlatform() {
+LoopSeams LoopDriver::fakeLoopSeams() {
     return {
         .pause = [this](std::int64_t steps) { onPause(steps); },
         .pumpEvents = [this] { onPump(); },

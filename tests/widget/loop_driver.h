@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main_form.h"
+#include "program_window.h"
 
 #include <QList>
 #include <QMap>
@@ -23,8 +24,9 @@ public:
     // close).
     using Script = QMap<int, QString>;
 
-    // The form is a top-level window, or with `frame` a window inside that frame.
-    explicit LoopDriver(QWidget* frame = nullptr);
+    // The form in the program's window for `system`: on the offscreen platform a bare
+    // top-level window, or the program's own frame for Wayland.
+    explicit LoopDriver(WindowSystem system = runningWindowSystem());
 
     // Runs the set-up and at most `passes` passes, then ends the program with Escape if no
     // input of the script did. Returns the frame each pass showed.
@@ -33,6 +35,7 @@ public:
     // The frame on show, or -1 for none.
     int frameOnShow() const;
 
+    ProgramWindow window;
     MainForm form;
     int passLimit = 0;
     int setUpPumps = 0;
@@ -53,7 +56,7 @@ protected:
 
 private:
     int paintsSincePause_ = 0;
-    Platform fakePlatform();
+    LoopSeams fakeLoopSeams();
     void onPump();
     void onPause(qint64 steps);
     void onWait();

@@ -37,7 +37,7 @@ using Frames = QList<int>;
 Q_DECLARE_METATYPE(Script)
 
 void MainFormTest::initTestCase() {
-    prepareApplication();
+    prepareForFrameLoop();
 }
 
 void MainFormTest::windowAndDisplayArea() {
@@ -232,7 +232,7 @@ void MainFormTest::realWaitReturnsOnceAnEventIsHandled() {
     bool handled = false;
     QMetaObject::invokeMethod(
         &target, [&] { handled = true; }, Qt::QueuedConnection);
-    realPlatform().waitForEvents();
+    realLoopSeams().waitForEvents();
     QVERIFY(handled);
 }
 
@@ -265,7 +265,7 @@ void MainFormTest::ending() {
 void MainFormTest::firstActivationStartsTheLoopOnce() {
     LoopDriver driver;
     driver.passLimit = 2;
-    driver.form.show();
+    driver.window.topLevel().show();
     QVERIFY(QTest::qWaitFor([&] { return driver.exitStatus.has_value(); }));
     QCOMPARE(driver.focusAtFirstPump, &driver.form.picture1());
     QCOMPARE(driver.shown, Frames({1, 2}));
@@ -297,10 +297,10 @@ void MainFormTest::largerStatesAreTurnedBack() {
     LoopDriver driver;
     MainForm& form = driver.form;
     form.setAttribute(Qt::WA_ShowWithoutActivating);
-    form.show();
+    driver.window.topLevel().show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    // As the title bar that Qt draws on Wayland asks for it.
+    // As a window manager or a compositor imposes it.
     form.windowHandle()->setWindowStates(state);
     QTRY_COMPARE(form.windowHandle()->windowStates(), Qt::WindowNoState);
     QCOMPARE(form.windowState(), Qt::WindowNoState);
@@ -312,7 +312,7 @@ void MainFormTest::largerStatesAreTurnedBack() {
 
 void MainFormTest::onlyANewFrameIsPainted() {
     LoopDriver driver;
-    driver.form.show();
+    driver.window.topLevel().show();
     QVERIFY(QTest::qWaitForWindowExposed(&driver.form));
     QCOMPARE(driver.run(6, {{3, "."}}), Frames({1, 2, 3, 4, 4, 4}));
     QCOMPARE(driver.paints.mid(1), QList<int>({1, 1, 1, 0, 0}));

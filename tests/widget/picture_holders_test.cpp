@@ -21,7 +21,7 @@ void PictureHoldersTest::decodesTheEighteenFramesInOrder() {
     for (int i = 0; i < FrameCount; ++i) {
         QCOMPARE(holders[i].name, QStringLiteral("Image%1").arg(i + 1));
         QCOMPARE(holders[i].picture.size(), QSize(700, 490));
-        const QImage file(":/frames/" + frameFileName(i));
+        const QImage file(":/frames/" + QString::fromStdString(frameFileName(i)));
         QCOMPARE(holders[i].picture, file);
     }
 }
@@ -48,7 +48,7 @@ void PictureHoldersTest::aFrameThatCannotBeDecodedIsNamed() {
     QFETCH(QString, why);
     QTemporaryDir dir;
     for (int i = 0; i < FrameCount; ++i) {
-        const QString name = frameFileName(i);
+        const QString name = QString::fromStdString(frameFileName(i));
         QFile::copy(":/frames/" + name, dir.filePath(name));
     }
     QFile broken(dir.filePath("image07.jpg"));

@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QTest>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 
@@ -69,7 +68,7 @@ private slots:
 };
 
 void TitleBarTest::initTestCase() {
-    prepareApplication();
+    prepareForFrameLoop();
 }
 
 void TitleBarTest::showsTheWholeCaption_data() {
@@ -136,10 +135,10 @@ void TitleBarTest::offersMinimizeAndCloseOnly() {
 }
 
 void TitleBarTest::frameHoldsTheProgramWindow() {
-    WaylandWindowFrame frame;
-    LoopDriver driver(&frame);
+    LoopDriver driver(WindowSystem::Wayland);
+    WaylandWindowFrame& frame = *driver.window.waylandFrame();
     MainForm& form = driver.form;
-    QCOMPARE(&frame.hold(form), &frame);
+    QCOMPARE(&driver.window.topLevel(), &frame);
     driver.passLimit = 2;
 
     QVERIFY(frame.windowFlags() & Qt::FramelessWindowHint);
@@ -172,16 +171,15 @@ void TitleBarTest::closingTheFrameEndsTheProgram_data() {
         QTest::mouseClick(frame.titleBar().findChild<QAbstractButton*>("close"), Qt::LeftButton);
     });
     QTest::newRow("the compositor's close") << CloseAction([](WaylandWindowFrame& frame) {
-        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
-            frame.windowHandle());
+        QCloseEvent event;
+        QCoreApplication::sendEvent(frame.windowHandle(), &event);
     });
 }
 
 void TitleBarTest::closingTheFrameEndsTheProgram() {
     QFETCH(CloseAction, close);
-    WaylandWindowFrame frame;
-    LoopDriver driver(&frame);
-    frame.hold(driver.form);
+    LoopDriver driver(WindowSystem::Wayland);
+    WaylandWindowFrame& frame = *driver.window.waylandFrame();
     frame.setAttribute(Qt::WA_ShowWithoutActivating);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));

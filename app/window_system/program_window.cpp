@@ -1,0 +1,64 @@
+#include "program_window.h"
+
+#include "fixed_size_guard.h"
+#include "wayland_screen_sync.h"
+#include "wayland_size_hints.h"
+#include "wayland_window_frame.h"
+#include "x11_motif_hints.h"
+#include "x11_window_loss_watch.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+WindowSystem runningWindowSystem() {
+    const QString name = QGuiApplication::platformName();
+    if (name == QLatin1String("xcb"))
+        return WindowSystem::X11;
+    if (name == QLatin1String("wayland"))
+        return WindowSystem::Wayland;
+    return WindowSystem::Headless;
+}
+
+ProgramWindow::ProgramWindow(WindowSystem system)
+    : system_(system),
+      frame_(system == WindowSystem::Wayland ? std::make_unique<WaylandWindowFrame>() : nullptr) {}
+
+ProgramWindow::~ProgramWindow() = default;
+
+QWidget* ProgramWindow::contentParent() const {
+    return frame_.get();
+}
+
+void ProgramWindow::hold(QWidget& content, QSize size) {
+    content_ = &content;
+    content.setFixedSize(size);
+    if (frame_)
+        frame_->hold(content);
+    QWidget& window = topLevel();
+    if (system_ == WindowSystem::X11) {
+        window.winId();
+        offerOnlyMoveMinimizeAndClose(window);
+        // A window destroyed by another client is gone as surely as a closed one.
+        loss_ = std::make_unique<X11WindowLossWatch>(window, [&content] { content.close(); });
+    }
+    fixedSize_ = std::make_unique<FixedSizeGuard>(window);
+}
+
+QWidget& ProgramWindow::topLevel() const {
+    return frame_ ? *frame_ : *content_;
+}
+
+void ProgramWindow::showAndActivate() const {
+    QWidget& window = topLevel();
+    window.show();
+    // Qt must not hold the frame to a maximum size itself (see wayland_size_hints.h).
+    if (frame_)
+        tellCompositorTheFixedSize(*window.windowHandle(), window.minimumSize());
+    window.activateWindow();
+}
+
+std::unique_ptr<ScreenSync> ProgramWindow::makeScreenSync() const {
+    if (system_ == WindowSystem::Wayland)
+        return std::make_unique<WaylandScreenSync>();
+    return std::make_unique<ScreenSync>();
+}

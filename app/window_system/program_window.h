@@ -1,0 +1,56 @@
+#pragma once
+
+#include "screen_sync.h"
+
+#include <QSize>
+
+#include <memory>
+
+class FixedSizeGuard;
+class QWidget;
+class WaylandWindowFrame;
+class X11WindowLossWatch;
+
+// The window systems the program's window is made for. Headless is Qt's offscreen platform,
+// on which the widget tests run: no window system to tell anything.
+enum class WindowSystem { X11, Wayland, Headless };
+
+// The window system Qt runs on. The only reader of Qt's platform name.
+WindowSystem runningWindowSystem();
+
+// The program's top-level window, as the window system it runs on needs it. On X11 the window
+// manager frames the content: the window offers it only a move, a minimize and a close, and a
+// window destroyed by another client ends the program. On Wayland the content sits in a frame
+// of the program's own, with its own title bar (wayland_window_frame.h). On both, a larger
+// state that the window system imposes is turned back.
+class ProgramWindow {
+public:
+    explicit ProgramWindow(WindowSystem system = runningWindowSystem());
+    ~ProgramWindow();
+    ProgramWindow(const ProgramWindow&) = delete;
+    ProgramWindow& operator=(const ProgramWindow&) = delete;
+
+    WindowSystem windowSystem() const { return system_; }
+    // The parent to make the content with: none where the content is the top-level window.
+    QWidget* contentParent() const;
+    // Makes `content`, made with contentParent(), the window's one content at its one `size`.
+    // Closing the window closes the content, and the content decides.
+    void hold(QWidget& content, QSize size);
+    // The window to show: the content, or the frame around it. Valid once it holds content.
+    QWidget& topLevel() const;
+    // Shows the window and asks for its activation (a bare X server has no window manager to
+    // activate it, and a launcher's activation token is used this way).
+    void showAndActivate() const;
+    // What the display area needs to bring its frames onto this window system's screen.
+    std::unique_ptr<ScreenSync> makeScreenSync() const;
+
+    // The program's own frame on Wayland, or null.
+    WaylandWindowFrame* waylandFrame() const { return frame_.get(); }
+
+private:
+    WindowSystem system_;
+    std::unique_ptr<WaylandWindowFrame> frame_;
+    QWidget* content_ = nullptr;
+    std::unique_ptr<FixedSizeGuard> fixedSize_;
+    std::unique_ptr<X11WindowLossWatch> loss_;
+};
