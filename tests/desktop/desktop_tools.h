@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// What the desktop tests share: running the system's tools, and reading installed desktop
+// What the desktop tests share: running the system's tools, and checking installed desktop
 // entries as written, before any desktop's own unquoting.
 
 // Runs program to its end (at most a minute) and returns what it wrote to its standard output
@@ -12,5 +12,7 @@
 QString run(const QString& program, const QStringList& arguments, int* status,
             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
-// The value of key in the desktop entry's [Desktop Entry] group; null when it has none.
-QString desktopEntryValue(const QString& entry, const QString& key);
+// What keeps a desktop from offering the program in its menus through this entry, with `exec`
+// as its Exec value and the program's icon: desktop-file-validate's complaints, or the Exec or
+// Icon it has instead. Empty when nothing does.
+QString desktopEntryProblems(const QString& entry, const QString& exec);

@@ -76,13 +76,9 @@ void InstallTest::installsTheProgram() {
 }
 
 void InstallTest::desktopEntryIsValid() {
-    int status = 0;
-    const QString output = run("desktop-file-validate", {entry()}, &status);
-    QVERIFY2(status == 0 && output.isEmpty(), qPrintable(output));
-
     // The path that was installed to, quoted for its space.
-    QCOMPARE(desktopEntryValue(entry(), "Exec"), '"' + program() + '"');
-    QCOMPARE(desktopEntryValue(entry(), "Icon"), QStringLiteral("quorvanel-flyer"));
+    const QString problems = desktopEntryProblems(entry(), '"' + program() + '"');
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void InstallTest::menuEntryStartsTheProgram() {

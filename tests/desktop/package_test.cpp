@@ -105,10 +105,9 @@ void PackageTest::appStreamMetadataIsValid() {
 
 void PackageTest::desktopEntryIsValid() {
     const QString entry = unpacked("usr/share/applications/quorvanel-flyer.desktop");
-    int status = 0;
-    const QString output = run("desktop-file-validate", {entry}, &status);
-    QVERIFY2(status == 0 && output.isEmpty(), qPrintable(output));
-    QCOMPARE(desktopEntryValue(entry, "Exec"), QStringLiteral("/usr/bin/quorvanel-flyer"));
+    const QString problems =
+        desktopEntryProblems(entry, QStringLiteral("/usr/bin/quorvanel-flyer"));
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
 }
 
 void PackageTest::unpackedProgramRunsAndEndsOnEscape() {

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QList>
 
+// Enough changes to tell a run from a stray step.
+inline constexpr int ChangesToWatch = 6;
+
 // True if the beat changed at least `changes` times, every time by a small step in the
 // direction: +1 forward, -1 back.
 bool runsIn(int direction, const QList<Sighting>& seen, int changes);

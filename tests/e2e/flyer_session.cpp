@@ -179,18 +179,34 @@ void FlyerSession::stopServer() {
         server_.stop();
 }
 
+QString FlyerSession::saveScreenshot(const QRect& rect, const QString& what) const {
+    const QString path =
+        QDir::temp().filePath(QStringLiteral("e2e-%1-%2.png").arg(program_.processId()).arg(what));
+    return display_.grab(view_.window, view_.toWindow(rect)).save(path)
+               ? QStringLiteral("saved as ") + path
+               : QStringLiteral("no screenshot");
+}
+
 std::optional<QString> FlyerSession::runTool(const QString& program,
                                              const QStringList& arguments) const {
     QProcess tool;
     tool.setProcessEnvironment(toolEnvironment_);
     tool.start(program, arguments);
-    if (!tool.waitForFinished(ToolTimeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0) {
-        tool.kill();
-        tool.waitForFinished(KillTimeoutMs);
-        return std::nullopt;
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput());
+    const bool ended = tool.waitForFinished(ToolTimeoutMs);
+    if (ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+        return QString::fromUtf8(tool.readAllStandardOutput());
+    // The test that called it only knows that it failed: say why here.
+    const QString how = tool.error() == QProcess::FailedToStart ? tool.errorString()
+                        : !ended ? QStringLiteral("did not end within %1 ms").arg(ToolTimeoutMs)
+                        : tool.exitStatus() == QProcess::CrashExit
+                            ? QStringLiteral("crashed")
+                            : QStringLiteral("ended with status %1").arg(tool.exitCode());
+    tool.kill();
+    tool.waitForFinished(KillTimeoutMs);
+    qWarning("%s %s: %s; it wrote: %s%s", qPrintable(program), qPrintable(arguments.join(' ')),
+             qPrintable(how), tool.readAllStandardOutput().constData(),
+             tool.readAllStandardError().constData());
+    return std::nullopt;
 }
 
 bool FlyerSession::typeKey(const QString& keysym) const {
@@ -198,13 +214,14 @@ bool FlyerSession::typeKey(const QString& keysym) const {
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keysym}).has_value();
 }
 
-bool FlyerSession::movePointer(QPoint client) const {
+QStringList FlyerSession::pointerMoveTo(QPoint client) const {
     const QPoint to = view_.toWindow(client);
-    return runTool(QStringLiteral("xdotool"),
-                   {QStringLiteral("mousemove"), QStringLiteral("--window"),
-                    QString::number(view_.window), QString::number(to.x()),
-                    QString::number(to.y())})
-        .has_value();
+    return {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(view_.window),
+            QString::number(to.x()), QString::number(to.y())};
+}
+
+bool FlyerSession::movePointer(QPoint client) const {
+    return runTool(QStringLiteral("xdotool"), pointerMoveTo(client)).has_value();
 }
 
 bool FlyerSession::click() const {

@@ -72,8 +72,14 @@ public:
     }
     // The window as the viewer sees it: on Wayland with the frame the program draws.
     QImage screenshot() const;
+    // For a failure message: saves what the screen shows of rect (client coordinates) in the
+    // temporary folder under a name with `what` in it, and says where.
+    QString saveScreenshot(const QRect& rect, const QString& what) const;
     // A tool's standard output, if it succeeded; X tools reach the X server.
     std::optional<QString> runTool(const QString& program, const QStringList& arguments) const;
+
+    // xdotool's words for a move of the pointer to a point of the client area.
+    QStringList pointerMoveTo(QPoint client) const;
 
     bool typeKey(const QString& keysym) const;
     bool movePointer(QPoint client) const;

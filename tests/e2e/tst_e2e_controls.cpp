@@ -7,8 +7,6 @@
 
 namespace {
 
-// Enough changes to tell a run from a stray step.
-constexpr int ChangesToWatch = 6;
 // About a second of a run at the paces the pointer sets below.
 constexpr int PaceChangesToWatch = 30;
 // Two looks may each come a little late; no more than this share of the pace gets lost.

@@ -1,6 +1,5 @@
 #include "fresh_flyer_test.h"
 
-#include <QDir>
 #include <QTest>
 
 #include <bitset>
@@ -30,10 +29,9 @@ private slots:
             const FrameLikeness likeness = watch.likeness();
             ++looks;
             if (likeness.closest < 0 || likeness.difference != 0) {
-                const QString shot = QDir::temp().filePath(
-                    QStringLiteral("e2e-%1-look-%2.png").arg(session_.processId()).arg(looks));
-                session_.grabScreen(PictureRect).save(shot);
-                QFAIL(qPrintable(QStringLiteral("look %1 shows no frame whole (saved as %2): %3")
+                const QString shot =
+                    session_.saveScreenshot(PictureRect, QStringLiteral("look-%1").arg(looks));
+                QFAIL(qPrintable(QStringLiteral("look %1 shows no frame whole (%2): %3")
                                      .arg(looks)
                                      .arg(shot, watch.describe())));
             }

@@ -36,22 +36,25 @@ qint64 median(QList<qint64> values) {
     return values.at(values.size() / 2);
 }
 
-// A screen position inside the window, or anywhere on the 1024 × 768 screen.
-QStringList randomMove(QRandomGenerator& random) {
-    const bool inside = random.bounded(3) != 0;
-    return {"mousemove", QString::number(random.bounded(inside ? 704 : 1024)),
-            QString::number(random.bounded(inside ? 493 : 768))};
+// A position in the client area, or anywhere on the 1024 × 768 screen.
+QStringList randomMove(const FlyerSession& session, QRandomGenerator& random) {
+    if (random.bounded(3) != 0) {
+        return session.pointerMoveTo(
+            {random.bounded(ClientSize.width()), random.bounded(ClientSize.height())});
+    }
+    return {"mousemove", QString::number(random.bounded(1024)),
+            QString::number(random.bounded(768))};
 }
 
 // One burst of the viewer's abuse, as one xdotool command chain: keys and moves, then at most
 // one press, either a click or a drag with the button held, inside or outside the window.
-QStringList randomBurst(QRandomGenerator& random) {
+QStringList randomBurst(const FlyerSession& session, QRandomGenerator& random) {
     QStringList chain;
     for (int n = 0; n < 12; ++n) {
         if (random.bounded(2) == 0)
             chain << "key" << Keys.at(random.bounded(Keys.size()));
         else
-            chain << randomMove(random);
+            chain << randomMove(session, random);
     }
     switch (random.bounded(3)) {
     case 0:
@@ -60,7 +63,7 @@ QStringList randomBurst(QRandomGenerator& random) {
         break;
     case 1:
         chain << "mousedown"
-              << "1" << randomMove(random) << randomMove(random) << "mouseup"
+              << "1" << randomMove(session, random) << randomMove(session, random) << "mouseup"
               << "1";
         break;
     default:
@@ -81,7 +84,7 @@ private slots:
         int bursts = 0;
         const auto end = std::chrono::steady_clock::now() + SoakLength;
         while (std::chrono::steady_clock::now() < end) {
-            QVERIFY2(session_.runTool("xdotool", randomBurst(random)), "xdotool failed");
+            QVERIFY2(session_.runTool("xdotool", randomBurst(session_, random)), "xdotool failed");
             QVERIFY2(session_.isRunning(), qPrintable("the program ended: " + session_.output()));
             resident << residentKiB(session_.processId());
             ++bursts;

@@ -11,8 +11,6 @@ namespace {
 
 enum class Request { MaximizeKeys, FullscreenKeys, TitleBarDoubleClick };
 
-// Enough changes to tell a run from a stray step.
-constexpr int ChangesToWatch = 6;
 // Longer than a pass at the start-up pace, which may still run when the request comes: time
 // for the compositor to ask, the program to answer and the compositor to draw the outcome.
 constexpr auto SettleTime = 4s;
@@ -25,6 +23,9 @@ constexpr std::array Surroundings{
     QRect(702, 0, 3, 494),  // right
     QRect(-1, 492, 706, 2), // bottom
 };
+
+// The window and what lies around it, for a failure message.
+constexpr QRect Around = QRect(QPoint(0, 0), ClientSize).marginsAdded(QMargins(40, 60, 40, 40));
 
 // Between the caption's segments, clear of the buttons.
 constexpr QPoint TitleBarMiddle{230, -14};
@@ -77,7 +78,7 @@ private slots:
         for (qsizetype i = 0; i < after.size(); ++i) {
             QVERIFY2(!after[i].isNull() && after[i] == before[i],
                      qPrintable(QStringLiteral("the client area's surroundings changed (%1)")
-                                    .arg(saveScreenshot())));
+                                    .arg(session_.saveScreenshot(Around, "request"))));
         }
         // The start-up run goes on at the pace the pointer set before the request.
         QVERIFY(beatRuns());
@@ -98,15 +99,6 @@ private:
         for (const QRect& rect : Surroundings)
             pixels << session_.grabScreen(rect);
         return pixels;
-    }
-
-    // The window and what lies around it, for the failure message.
-    QString saveScreenshot() const {
-        const QString path = QDir::temp().filePath(
-            QStringLiteral("e2e-wayland-%1-request.png").arg(session_.processId()));
-        const QRect around = QRect(QPoint(0, 0), ClientSize).marginsAdded(QMargins(40, 60, 40, 40));
-        return session_.grabScreen(around).save(path) ? QStringLiteral("saved as ") + path
-                                                      : QStringLiteral("no screenshot");
     }
 };
 

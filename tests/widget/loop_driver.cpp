@@ -132,9 +132,10 @@ void LoopDriver::post(QWidget& target, const QString& events) {
             postKey(target, Qt::Key_Shift, QString());
         } else if (token == "kp+") {
             postKey(target, Qt::Key_Plus, QStringLiteral("+"), Qt::KeypadModifier);
-        } else {
-            Q_ASSERT(token.size() == 1);
+        } else if (token.size() == 1) {
             postKey(target, token.at(0).toUpper().unicode(), token);
+        } else {
+            qFatal("the loop driver knows no input \"%s\"", qPrintable(token));
         }
     }
 }
