@@ -32,7 +32,7 @@ QPalette withSunkenEdge(QPalette palette) {
 
 DisplayArea::DisplayArea(InputHandlers& handlers, std::unique_ptr<ScreenSync> screenSync,
                          QWidget* parent)
-    : QFrame(parent), handlers_(handlers), screenSync_(std::move(screenSync)) {
+    : QFrame(parent), input_(handlers), screenSync_(std::move(screenSync)) {
     setObjectName(QStringLiteral("Picture1"));
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setPalette(withSunkenEdge(palette()));
@@ -80,7 +80,7 @@ void DisplayArea::keyPressEvent(QKeyEvent* event) {
                              ? QString(QChar(27))
                              : event->text();
     for (const QChar character : text)
-        handlers_.OnKeyChar(static_cast<std::int16_t>(character.unicode()));
+        input_.OnKeyChar(static_cast<std::int16_t>(character.unicode()));
 }
 
 void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
@@ -93,7 +93,7 @@ void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
         return;
     const QPoint inner = pixel - contentsRect().topLeft();
     const DisplayPoint point = toDisplayUnits(inner.x(), inner.y());
-    handlers_.OnPointerMove(event->buttons(), event->modifiers(), point.x, point.y);
+    input_.OnPointerMove(event->buttons(), event->modifiers(), point.x, point.y);
 }
 
 bool DisplayArea::showsPictureAt(QPointF position) const {
@@ -115,13 +115,13 @@ void DisplayArea::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = clickPressed_ && showsPictureAt(event->position());
     clickPressed_ = false;
     if (click)
-        handlers_.OnClick();
+        input_.OnClick();
 }
 
 void DisplayArea::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends this in place of the second press; the first press's click came before it.
     if (event->button() == ClickButton && showsPictureAt(event->position()))
-        handlers_.OnDoubleClick();
+        input_.OnDoubleClick();
 }
 
 bool DisplayArea::focusNextPrevChild(bool) {

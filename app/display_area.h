@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input_handlers.h"
+#include "held_input.h"
 #include "pointer_rules.h"
 #include "screen_sync.h"
 
@@ -33,6 +33,8 @@ public:
     // the viewer see the picture to click on.
     void setVisibleArea(QRect area) { visibleArea_ = area; }
     const QImage* picture() const { return picture_; }
+    // The handlers' calls, which the frame loop holds back during its pause.
+    HeldInput& input() { return input_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,7 +50,7 @@ private:
     // inside the window.
     bool showsPictureAt(QPointF position) const;
 
-    InputHandlers& handlers_;
+    HeldInput input_;
     std::unique_ptr<ScreenSync> screenSync_;
     const QImage* picture_ = nullptr;
     QRect changingArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};

@@ -85,11 +85,15 @@ void MainForm::runPass() {
 }
 
 void MainForm::FrameDelay() {
+    // The pause serves the window system (the title bar, a close, exposes, a size the window
+    // system imposes), but the viewer's input to the picture waits for its end.
+    Picture1->input().hold();
     seams_.pause(countingSteps(motion_.DelayCount));
+    const bool inputCame = Picture1->input().deliver();
     // Until an input arrives every pass would show the frame on show again: the pump waits for
     // that input instead of letting the loop count such passes out. Every pass still lasts at
     // least its pause, so pointer moves step the wings no faster than before.
-    if (beatStandsStill(motion_))
+    if (beatStandsStill(motion_) && !inputCame)
         seams_.waitForEvents();
     else
         seams_.pumpEvents();

@@ -19,7 +19,7 @@ void sleepUntilOnMonotonicClock(PassPacer::Clock::time_point deadline) {
 } // namespace
 
 PassPacer::Timing PassPacer::monotonic() {
-    return {.now = [] { return Clock::now(); }, .sleepUntil = sleepUntilOnMonotonicClock};
+    return {.now = [] { return Clock::now(); }, .waitUntil = sleepUntilOnMonotonicClock};
 }
 
 PassPacer::PassPacer(Timing timing) : timing_(std::move(timing)) {}
@@ -31,7 +31,7 @@ void PassPacer::pause(std::int64_t steps) {
         previousEnd_ = now;
         return;
     }
-    timing_.sleepUntil(deadline);
+    timing_.waitUntil(deadline);
     previousEnd_ = deadline;
 }
 

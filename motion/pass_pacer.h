@@ -15,17 +15,17 @@ inline constexpr std::chrono::nanoseconds CountingStepLength{3000};
 
 // The pause of the frame loop. Each pause ends steps × CountingStepLength after the previous
 // one ended, so the time a pass spends drawing and handling events comes out of its pause
-// instead of adding to it, and the passes keep the ratios of their counts. It sleeps until that
+// instead of adding to it, and the passes keep the ratios of their counts. It waits until that
 // one absolute deadline; a deadline already past, or zero steps, waits not at all and starts
 // the chain again from the moment it returns.
 class PassPacer {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Where the pacer reads the time and how it sleeps until a moment on that clock.
+    // Where the pacer reads the time and how it waits until a moment on that clock.
     struct Timing {
         std::function<Clock::time_point()> now;
-        std::function<void(Clock::time_point)> sleepUntil;
+        std::function<void(Clock::time_point)> waitUntil;
     };
 
     // The monotonic clock, slept on with absolute deadlines (clock_nanosleep TIMER_ABSTIME).

@@ -38,9 +38,29 @@ bool writeBlankCursorTheme(const QString& dir) {
     const QString cursors = dir + QLatin1Char('/') + BlankCursorTheme + QStringLiteral("/cursors");
     if (!QDir().mkpath(cursors))
         return false;
-    // The names Qt and weston's desktop ask for the arrow, the only shape shown over the
-    // picture and over the panel, where the pointer waits.
-    for (const char* name : {"left_ptr", "default", "arrow", "top_left_arrow", "left_arrow"}) {
+    // The names under which Qt and weston's desktop ask for the arrow, shown over the picture
+    // and over the panel, where the pointer waits, and for every other shape weston's desktop
+    // loads: its shell ends with a crash when one it uses while moving a window is missing.
+    for (const char* name : {"left_ptr",
+                             "default",
+                             "arrow",
+                             "top_left_arrow",
+                             "left_arrow",
+                             "grabbing",
+                             "hand1",
+                             "xterm",
+                             "watch",
+                             "dnd-move",
+                             "dnd-copy",
+                             "dnd-none",
+                             "top_side",
+                             "bottom_side",
+                             "left_side",
+                             "right_side",
+                             "top_left_corner",
+                             "top_right_corner",
+                             "bottom_left_corner",
+                             "bottom_right_corner"}) {
         QFile file(cursors + QLatin1Char('/') + QLatin1String(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(blankCursorFile()) < 0)
             return false;

@@ -143,8 +143,8 @@ bool FlyerSession::locate() {
         QStringLiteral("e2e-wayland-%1-no-picture.png").arg(program_.processId()));
     display_.grab(weston_.window(), QRect(QPoint(), westonOutput(scale_) * scale_)).save(shot);
     return fail(QStringLiteral("weston's output shows no frame of the program (saved as %1); "
-                               "the program said: %2")
-                    .arg(shot, QString::fromLocal8Bit(program_.readAll())));
+                               "the program said: %2; weston said: %3")
+                    .arg(shot, QString::fromLocal8Bit(program_.readAll()), weston_.log()));
 }
 
 std::optional<QPoint> FlyerSession::findClientArea() const {
@@ -207,6 +207,18 @@ std::optional<QString> FlyerSession::runTool(const QString& program,
              qPrintable(how), tool.readAllStandardOutput().constData(),
              tool.readAllStandardError().constData());
     return std::nullopt;
+}
+
+bool FlyerSession::dragTitleBar(QPoint from, QPoint by) const {
+    // Held and moved in steps, as a hand would, and with the time a compositor takes to start
+    // the move that the press asks for.
+    const QStringList pause{QStringLiteral("sleep"), QStringLiteral("0.05")};
+    QStringList chain = pointerMoveTo(from)
+                        << QStringLiteral("mousedown") << QStringLiteral("1") << pause;
+    for (int step = 1; step <= 3; ++step)
+        chain << pointerMoveTo(from + by * step / 3) << pause;
+    chain << QStringLiteral("mouseup") << QStringLiteral("1");
+    return runTool(QStringLiteral("xdotool"), chain).has_value();
 }
 
 bool FlyerSession::typeKey(const QString& keysym) const {

@@ -92,6 +92,13 @@ public:
     // sends, on Wayland with the close button of the window's title bar.
     bool closeWindow() const;
 
+    // Covers the window with another for a while, as another program's window would (X11).
+    bool coverWindow(std::chrono::milliseconds span) const { return display_.coverScreen(span); }
+    // Drags the title bar, from a point of it (in client coordinates), by `by`.
+    bool dragTitleBar(QPoint from, QPoint by) const;
+    // The client area's top-left corner on the screen that the test reads.
+    QPoint clientOrigin() const { return view_.origin; }
+
     // Takes the display server away under the running program, as a lost connection would.
     void stopServer();
     qint64 processId() const { return program_.processId(); }

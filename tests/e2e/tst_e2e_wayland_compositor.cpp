@@ -11,9 +11,9 @@ namespace {
 
 enum class Request { MaximizeKeys, FullscreenKeys, TitleBarDoubleClick };
 
-// Longer than a pass at the start-up pace, which may still run when the request comes: time
-// for the compositor to ask, the program to answer and the compositor to draw the outcome.
-constexpr auto SettleTime = 4s;
+// However slow the pace, time for the compositor to ask, the program to answer and the
+// compositor to draw the outcome.
+constexpr auto SettleTime = 500ms;
 
 // Client rectangles around the picture, in which nothing changes while the window keeps its
 // size: the display area's sunken border and background row, and the frame's outline around
@@ -35,8 +35,9 @@ constexpr QPoint TitleBarMiddle{230, -14};
 Q_DECLARE_METATYPE(Request)
 
 // What a Wayland compositor may ask of the window beyond what X11 tests can: the window keeps
-// its fixed size through maximize and fullscreen requests, and goes on with the beat. The
-// program's title bar offers neither, so weston's own key bindings make the requests.
+// its fixed size through maximize and fullscreen requests, at once even at the start-up pace,
+// and goes on with the beat. The program's title bar offers neither, so weston's own key
+// bindings make the requests.
 class CompositorTest : public FreshFlyerTest {
     Q_OBJECT
 
@@ -52,8 +53,6 @@ private slots:
 
     void keepsItsSizeAndBeatThroughARequest() {
         QFETCH(Request, request);
-        // The pace the pointer sets makes the beat quick to show that it goes on.
-        QVERIFY(session_.movePointer(SlowestPacePoint));
         const QList<QImage> before = surroundings();
 
         switch (request) {
@@ -80,7 +79,8 @@ private slots:
                      qPrintable(QStringLiteral("the client area's surroundings changed (%1)")
                                     .arg(session_.saveScreenshot(Around, "request"))));
         }
-        // The start-up run goes on at the pace the pointer set before the request.
+        // The start-up run goes on, at the pace the pointer sets to show it quickly.
+        QVERIFY(session_.movePointer(SlowestPacePoint));
         QVERIFY(beatRuns());
     }
 

@@ -1,8 +1,11 @@
 #include "x_display.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -89,6 +92,26 @@ bool XDisplay::requestClose(xcb_window_t window) const {
     const bool sent = failure == nullptr;
     std::free(failure);
     return sent;
+}
+
+bool XDisplay::coverScreen(std::chrono::milliseconds span) const {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const xcb_window_t cover = xcb_generate_id(connection_);
+    // A colour no frame shows, left behind wherever the window below does not draw again.
+    constexpr std::uint32_t Magenta = 0xff00ff;
+    const std::array<std::uint32_t, 2> values{Magenta, 1};
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, cover, screen->root, 0, 0,
+                      screen->width_in_pixels, screen->height_in_pixels, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values.data());
+    xcb_map_window(connection_, cover);
+    xcb_flush(connection_);
+    std::this_thread::sleep_for(span);
+    const auto cookie = xcb_destroy_window_checked(connection_, cover);
+    xcb_generic_error_t* failure = xcb_request_check(connection_, cookie);
+    const bool done = failure == nullptr;
+    std::free(failure);
+    return done;
 }
 
 xcb_atom_t XDisplay::atom(const char* name) const {

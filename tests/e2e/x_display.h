@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QString>
 
+#include <chrono>
+
 #include <xcb/xcb.h>
 
 // The test's own connection to the X server: it reads a window's pixels far faster than a
@@ -26,6 +28,10 @@ public:
 
     // WM_DELETE_WINDOW through WM_PROTOCOLS, as a window manager's close button sends it.
     bool requestClose(xcb_window_t window) const;
+
+    // Covers the whole screen with a window of one colour, as another program's window would
+    // cover the windows below it, for a while; then takes it away again.
+    bool coverScreen(std::chrono::milliseconds span) const;
 
     const QString& error() const { return error_; }
 

@@ -15,7 +15,7 @@ struct FakeTime {
 
     PassPacer::Timing timing() {
         return {.now = [this] { return now; },
-                .sleepUntil =
+                .waitUntil =
                     [this](PassPacer::Clock::time_point deadline) {
                         QVERIFY2(deadline > now, "a sleep into the past");
                         now = deadline;

@@ -83,7 +83,16 @@ void LoopDriver::onPump() {
 
 void LoopDriver::onPause(qint64 steps) {
     pauses << steps;
-    endOfPass();
+    const MotionState before = form.motion();
+    if (inputDuringPause) {
+        endOfPass();
+        QCoreApplication::processEvents();
+    } else {
+        QCoreApplication::processEvents();
+        endOfPass();
+    }
+    if (form.motion() != before)
+        motionChangedInPause << static_cast<int>(shown.size());
 }
 
 void LoopDriver::onWait() {

@@ -9,9 +9,11 @@
 
 #include <optional>
 
-// Runs a MainForm on a fake platform: pauses take no time, a wait for input handles what is
-// posted and returns even when nothing is, ending the program only records the request, and
-// a script posts input events that the loop's own pump then delivers.
+// Runs a MainForm on fake loop seams: a pause takes no time but, as the real one, handles the
+// events that arrive during it; a wait for input handles what is posted and returns even when
+// nothing is; ending the program only records the request. A script posts input events at the
+// end of a pass, so that they arrive during its pause, or with inputDuringPause false just
+// after it.
 class LoopDriver : public QObject {
 public:
     // Input posted before the pump of a pass, by pass number; pass 0 is before the set-up,
@@ -38,6 +40,7 @@ public:
     ProgramWindow window;
     MainForm form;
     int passLimit = 0;
+    bool inputDuringPause = true;
     int setUpPumps = 0;
     QList<int> shownDuringSetUp;   // the frame on show at each pump of the set-up
     QList<int> framesFilledAtPump; // Frames entries filled when each set-up pump ran
@@ -46,6 +49,7 @@ public:
     QList<int> waits;     // the passes (from 1) that waited for input instead of pumping
     QList<int> shown;     // the frame each pass showed
     QList<int> paints;    // how often the display area painted in each pass
+    QList<int> motionChangedInPause; // the passes whose pause let input change the motion
     std::optional<int> exitStatus;
     Script script;
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 class MainFormTest : public QObject {
@@ -20,6 +21,7 @@ private slots:
     void pace();
     void waitsForInputWhileTheBeatStandsStill_data();
     void waitsForInputWhileTheBeatStandsStill();
+    void realPauseServesEventsAsTheyCome();
     void realWaitReturnsOnceAnEventIsHandled();
     void ending_data();
     void ending();
@@ -158,10 +160,16 @@ void MainFormTest::inputBetweenPasses_data() {
 void MainFormTest::inputBetweenPasses() {
     QFETCH(Script, script);
     QFETCH(Frames, shown);
-    LoopDriver driver;
-    QCOMPARE(driver.run(static_cast<int>(shown.size()), script), shown);
-    const MotionState& m = driver.form.motion();
-    QVERIFY(!(m.Forward == 1 && m.Reverse == 1));
+    // Input that arrives during a pause, which handles the window system's events, acts at the
+    // same pass as input that arrives after it.
+    for (const bool duringPause : {true, false}) {
+        LoopDriver driver;
+        driver.inputDuringPause = duringPause;
+        QCOMPARE(driver.run(static_cast<int>(shown.size()), script), shown);
+        const MotionState& m = driver.form.motion();
+        QVERIFY(!(m.Forward == 1 && m.Reverse == 1));
+        QCOMPARE(driver.motionChangedInPause, QList<int>());
+    }
 }
 
 void MainFormTest::pace_data() {
@@ -220,11 +228,24 @@ void MainFormTest::waitsForInputWhileTheBeatStandsStill() {
     QFETCH(Script, script);
     QFETCH(Frames, shown);
     QFETCH(QList<int>, waits);
+    // Input that comes during the pause is handed on at its end, and the loop then pumps
+    // instead of waiting: here it comes while the loop waits.
     LoopDriver driver;
+    driver.inputDuringPause = false;
     QCOMPARE(driver.run(static_cast<int>(shown.size()), script), shown);
     QCOMPARE(driver.waits, waits);
     // Every pass pauses; one that leaves the beat standing still then waits instead of pumping.
     QCOMPARE(driver.pauses.size(), shown.size());
+}
+
+void MainFormTest::realPauseServesEventsAsTheyCome() {
+    // What the window system sends during a pause (a close, an expose, a configure) is handled
+    // before the pause ends, not at the pump after it.
+    QObject target;
+    bool handled = false;
+    QTimer::singleShot(5, &target, [&] { handled = true; });
+    realLoopSeams().pause(10'000);
+    QVERIFY(handled);
 }
 
 void MainFormTest::realWaitReturnsOnceAnEventIsHandled() {
