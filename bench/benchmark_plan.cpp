@@ -43,10 +43,10 @@ std::string runName(const std::string& what, int run, int runs, const std::strin
            " on " + server;
 }
 
-// A run of the program, or of the bare Qt loop, that ended on its own in failure stops the
-// benchmark: its figures would not be the program's.
+// A run of the program, or of the bare Qt loop, that ended on its own in failure, or that the
+// time limit ended, stops the benchmark: its figures would not be the program's, or missing.
 WatchResult mustHaveEndedWell(WatchResult run) {
-    if (endedInFailure(run))
+    if (endedInFailure(run) || run.end == RunEnd::TimedOut)
         throw std::runtime_error(run.name + " " + describeEnd(run));
     return run;
 }
@@ -197,8 +197,8 @@ private:
             std::vector<double> program, display, total, passes, seconds;
             for (int run = 0; run < StillRuns; ++run) {
                 WatchPlan still = plan({selfPath(), reports::mode::Still, mode}, server);
-                still.name = runName(std::string("standing still (") + mode + ")", run,
-                                     StillRuns, server.name);
+                still.name = runName(std::string("standing still (") + mode + ")", run, StillRuns,
+                                     server.name);
                 // Measured from outside, so that nothing wakes the waiting program.
                 still.windowAfterReport = reports::StoodStillNs;
                 still.settleSeconds = StillSettleSeconds;
@@ -214,9 +214,8 @@ private:
                 total.push_back(program.back() + display.back());
                 // None when nothing woke it.
                 const auto after = result.reported.find(reports::PassAfterStandingNs);
-                passes.push_back(after == result.reported.end()
-                                     ? 0
-                                     : static_cast<double>(after->second.size()));
+                passes.push_back(
+                    after == result.reported.end() ? 0 : static_cast<double>(after->second.size()));
                 seconds.push_back(result.windowSeconds);
             }
             figures.standingStill.push_back({stand,
@@ -391,18 +390,9 @@ private:
         if (!failure.empty())
             return figure;
         const auto [lowest, highest] = std::minmax_element(totalCpu.begin(), totalCpu.end());
-        figure = {player.name,
-                  median(fps),
-                  median(programCpu),
-                  median(xCpu),
-                  *lowest,
-                  *highest,
-                  median(firstDrawing),
-                  median(peak),
-                  false,
-                  "",
-                  static_cast<int>(fps.size()),
-                  ""};
+        figure = {player.name, median(fps), median(programCpu),           median(xCpu),
+                  *lowest,     *highest,    median(firstDrawing),         median(peak),
+                  false,       "",          static_cast<int>(fps.size()), ""};
         completeness(player, figure);
         return figure;
     }

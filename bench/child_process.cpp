@@ -23,8 +23,8 @@ pid_t startChild(const ChildCommand& child, int stdoutFd) {
                             ? STDERR_FILENO
                             : open(child.errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (errorFd < 0)
-        throw StartFailure(cannotStart(child, "cannot open " + child.errorLog + ": " +
-                                                  std::strerror(errno)));
+        throw StartFailure(
+            cannotStart(child, "cannot open " + child.errorLog + ": " + std::strerror(errno)));
     std::vector<char*> argv;
     for (const std::string& word : child.command)
         argv.push_back(const_cast<char*>(word.c_str()));

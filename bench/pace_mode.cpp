@@ -111,7 +111,8 @@ private:
     static void reportDrawStarts(const std::vector<PauseRecord>& pauses) {
         std::string lines;
         for (const PauseRecord& pause : pauses)
-            lines += std::string(reports::DrawStartNs) + ' ' + std::to_string(pause.drawStartNs) + '\n';
+            lines +=
+                std::string(reports::DrawStartNs) + ' ' + std::to_string(pause.drawStartNs) + '\n';
         std::fputs(lines.c_str(), stdout);
         std::fflush(stdout);
     }

@@ -2,8 +2,8 @@
 #include "main_form.h"
 #include "pointer_targets.h"
 #include "probes.h"
-#include "report_names.h"
 #include "program_run.h"
+#include "report_names.h"
 #include "timed_loop_seams.h"
 
 #include <unistd.h>
@@ -34,8 +34,10 @@ public:
 private:
     void reportWindow(const CpuSnapshot& end, std::size_t pausesSoFar) {
         const auto passes = static_cast<double>(pausesSoFar - startPause_);
-        report(reports::PassesPerSecond, passes * 1e9 / static_cast<double>(end.atNs - start_.atNs));
-        report(reports::CpuNsPerPass, static_cast<double>(end.programNs - start_.programNs) / passes);
+        report(reports::PassesPerSecond,
+               passes * 1e9 / static_cast<double>(end.atNs - start_.atNs));
+        report(reports::CpuNsPerPass,
+               static_cast<double>(end.programNs - start_.programNs) / passes);
         report(reports::ServerCpuNsPerPass,
                static_cast<double>(end.serverNs - start_.serverNs) / passes);
         // The driver counts the frames that reached the screen between these two moments.

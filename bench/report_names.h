@@ -55,9 +55,11 @@ struct RoundPace {
     const char* name;
     float count;
 };
-inline constexpr RoundPace RoundPaces[] = {
-    {pace::Count0, 0}, {pace::Count100, 100}, {pace::Count2136, 2136}, {pace::Count8516, 8516},
-    {pace::Count10000, 10000}};
+inline constexpr RoundPace RoundPaces[] = {{pace::Count0, 0},
+                                           {pace::Count100, 100},
+                                           {pace::Count2136, 2136},
+                                           {pace::Count8516, 8516},
+                                           {pace::Count10000, 10000}};
 // Every pace that the pace mode reports, in the order the table shows them.
 inline constexpr const char* TablePaces[] = {pace::Count0,    pace::Count100,   pace::Count2136,
                                              pace::Count8516, pace::Count10000, pace::Start};
@@ -77,11 +79,15 @@ inline constexpr const char* CpuPercent = "cpu_percent";
 inline constexpr const char* FirstPass = "first_pass"; // places in the DrawStartNs list
 inline constexpr const char* LastPass = "last_pass";
 } // namespace pace_figure
-inline constexpr const char* PaceFigures[] = {
-    pace_figure::Count,           pace_figure::Steps,          pace_figure::PeriodNs,
-    pace_figure::PauseNs,         pace_figure::ProgramCpuPercent,
-    pace_figure::ServerCpuPercent, pace_figure::CpuPercent,    pace_figure::FirstPass,
-    pace_figure::LastPass};
+inline constexpr const char* PaceFigures[] = {pace_figure::Count,
+                                              pace_figure::Steps,
+                                              pace_figure::PeriodNs,
+                                              pace_figure::PauseNs,
+                                              pace_figure::ProgramCpuPercent,
+                                              pace_figure::ServerCpuPercent,
+                                              pace_figure::CpuPercent,
+                                              pace_figure::FirstPass,
+                                              pace_figure::LastPass};
 
 inline std::string paceReport(const std::string& pace, const char* figure) {
     return "pace." + pace + "." + figure;

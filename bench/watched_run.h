@@ -63,11 +63,11 @@ enum class RunEnd {
 };
 
 struct WatchResult {
-    std::string name;  // the plan's, or its program's
-    Reports reported;  // its "name value" lines
+    std::string name; // the plan's, or its program's
+    Reports reported; // its "name value" lines
     RunEnd end = RunEnd::ByItself;
-    int waitStatus = 0; // as waitpid gave it
-    std::int64_t startedNs = 0;                          // just before the fork
+    int waitStatus = 0;            // as waitpid gave it
+    std::int64_t startedNs = 0;    // just before the fork
     double firstFrameSeconds = -1; // from the start to the first drawing in its window
     double framesShown = 0;        // over the whole run
     std::vector<Drawing> drawings; // every drawing in the watched window, in order

@@ -54,8 +54,8 @@ private slots:
             twenty.push_back(i);
         QTest::newRow("none") << Values{} << 0.95 << double(NAN);
         QTest::newRow("95th of 1..20: the 19th") << twenty << 0.95 << 19.0;
-        QTest::newRow("95th of 1..10: the 10th") << Values{5, 1, 2, 3, 4, 6, 7, 8, 9, 10} << 0.95
-                                                  << 10.0;
+        QTest::newRow("95th of 1..10: the 10th")
+            << Values{5, 1, 2, 3, 4, 6, 7, 8, 9, 10} << 0.95 << 10.0;
         QTest::newRow("share 1: the largest") << Values{3, 8, 1} << 1.0 << 8.0;
         QTest::newRow("share 0: the smallest") << Values{3, 8, 1} << 0.0 << 1.0;
         QTest::newRow("50th of 4: the 2nd, no mean") << Values{4, 1, 3, 2} << 0.5 << 2.0;
@@ -84,14 +84,14 @@ private slots:
             << Drawings{{50, 10}, {110, 10}, {150, 1}, {220, 10}} << Values{10, 20}
             << Values{100, 100} << 0 << 0.0 << 0;
         QTest::newRow("late: on the screen after the next pass started")
-            << Values{0, 100, 200} << 0 << 1 << Drawings{{130, 10}, {240, 10}}
-            << Values{130, 140} << Values{100, 100} << 2 << 40.0 << 0;
+            << Values{0, 100, 200} << 0 << 1 << Drawings{{130, 10}, {240, 10}} << Values{130, 140}
+            << Values{100, 100} << 2 << 40.0 << 0;
         QTest::newRow("unseen: the drawings ran out")
-            << Values{0, 100, 200} << 0 << 2 << Drawings{{10, 10}} << Values{10} << Values{100}
-            << 0 << 0.0 << 2;
+            << Values{0, 100, 200} << 0 << 2 << Drawings{{10, 10}} << Values{10} << Values{100} << 0
+            << 0.0 << 2;
         QTest::newRow("the run's last pass has no period")
-            << Values{0, 100} << 1 << 1 << Drawings{{105, 10}} << Values{5} << Values{} << 0
-            << 0.0 << 0;
+            << Values{0, 100} << 1 << 1 << Drawings{{105, 10}} << Values{5} << Values{} << 0 << 0.0
+            << 0;
         QTest::newRow("a drawing of several frames' area shows one")
             << Values{0, 100} << 0 << 1 << Drawings{{20, 30}, {130, 10}} << Values{20, 30}
             << Values{100} << 0 << 0.0 << 0;
@@ -141,9 +141,8 @@ private slots:
         QTest::addColumn<double>("first"); // NaN: never reported
         QTest::addColumn<int>("count");
         const QString frame0 = reports::Frame0Ns;
-        const QString period =
-            QString::fromStdString(reports::paceReport(reports::pace::Count0,
-                                                       reports::pace_figure::PeriodNs));
+        const QString period = QString::fromStdString(
+            reports::paceReport(reports::pace::Count0, reports::pace_figure::PeriodNs));
         const QString drawStart = reports::DrawStartNs;
         const QString output = frame0 + " 12\nnot a report\n" + period + " 3.5\n" + drawStart +
                                " 1\n" + drawStart + " 2\n";
@@ -171,8 +170,7 @@ private slots:
             return;
         }
         QCOMPARE(firstReported(reported, name.toStdString(), run), first);
-        QCOMPARE(static_cast<int>(reportedValues(reported, name.toStdString(), run).size()),
-                 count);
+        QCOMPARE(static_cast<int>(reportedValues(reported, name.toStdString(), run).size()), count);
     }
 
     void childThatCannotStart() {
@@ -188,9 +186,12 @@ private slots:
     void childExitStatus_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("described");
-        QTest::newRow("success") << "exit 0" << "exited with status 0";
-        QTest::newRow("failure") << "exit 3" << "exited with status 3";
-        QTest::newRow("signal") << "kill -SEGV $$" << "killed by signal 11 (Segmentation fault)";
+        QTest::newRow("success") << "exit 0"
+                                 << "exited with status 0";
+        QTest::newRow("failure") << "exit 3"
+                                 << "exited with status 3";
+        QTest::newRow("signal") << "kill -SEGV $$"
+                                << "killed by signal 11 (Segmentation fault)";
     }
     void childExitStatus() {
         QFETCH(QString, script);
