@@ -5,6 +5,7 @@
 // memory as the benchmark's own start-up run of the program.
 
 #include "probes.h"
+#include "report_names.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,13 +24,13 @@ constexpr int FrameCount = 18;
 int main(int argc, char** argv) {
     const int frameLimit = argc > 1 ? std::atoi(argv[1]) : 0;
     QApplication app(argc, argv);
-    reportStage("qt_started_ns");
+    reportStage(reports::QtStartedNs);
 
     std::array<QPixmap, FrameCount> frames;
     for (int i = 0; i < FrameCount; ++i)
         frames[i] = QPixmap::fromImage(
             QImage(QStringLiteral(":/frames/image%1.jpg").arg(i + 1, 2, 10, QLatin1Char('0'))));
-    reportStage("decoded_ns");
+    reportStage(reports::DecodedNs);
 
     QLabel label;
     label.setPixmap(frames[0]);
@@ -43,8 +44,8 @@ int main(int argc, char** argv) {
         label.repaint();
         if (shown == 0) {
             waitForXServer();
-            reportStage("frame0_ns");
-            report("vmhwm_kib", static_cast<double>(peakResidentKiB(getpid())));
+            reportStage(reports::Frame0Ns);
+            report(reports::VmHwmKib, static_cast<double>(peakResidentKiB(getpid())));
         }
         QCoreApplication::processEvents();
     }

@@ -4,6 +4,7 @@
 
 #include "benchmark_plan.h"
 #include "form_modes.h"
+#include "report_names.h"
 #include "result_table.h"
 
 #include <QtGlobal>
@@ -75,13 +76,13 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "all")
         return runAll(argc, argv);
-    if (mode == "pace")
+    if (mode == reports::mode::Pace)
         return runPaceMode(argc, argv);
-    if (mode == "passes")
+    if (mode == reports::mode::Passes)
         return runPassCostMode(argc, argv);
-    if (mode == "startup")
+    if (mode == reports::mode::Startup)
         return runStartupMode(argc, argv);
-    if (mode == "still")
+    if (mode == reports::mode::Still)
         return runStillMode(argc, argv);
     std::fprintf(stderr,
                  "usage: quorvanel-bench all --xserver-pid PID --gifs DIR [--log FILE]\n"

@@ -2,7 +2,10 @@
 
 #include "pass_pacer.h"
 #include "player_list.h"
+#include "report_names.h"
+#include "reports.h"
 #include "screen_delay.h"
+#include "statistics.h"
 #include "watched_run.h"
 #include "weston_compositor.h"
 
@@ -11,10 +14,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 
 namespace {
-
-using Reports = std::map<std::string, std::vector<double>>;
 
 // Enough runs for a median that one disturbance of the shared machine cannot move, within
 // about ten minutes in all.
@@ -27,30 +29,6 @@ constexpr int StillRuns = 3;
 constexpr double StillSettleSeconds = 0.5;
 constexpr double StillWindowSeconds = 5;
 
-double median(std::vector<double> values) {
-    if (values.empty())
-        return NAN;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-const std::vector<double>& values(const Reports& reports, const std::string& name) {
-    static const std::vector<double> none;
-    const auto found = reports.find(name);
-    return found == reports.end() ? none : found->second;
-}
-
-double first(const Reports& reports, const std::string& name) {
-    const std::vector<double>& reported = values(reports, name);
-    return reported.empty() ? NAN : reported.front();
-}
-
-void merge(Reports& into, const Reports& from) {
-    for (const auto& [name, values] : from)
-        into[name].insert(into[name].end(), values.begin(), values.end());
-}
-
 double kibToMB(double kib) {
     return kib * 1024 / 1e6;
 }
@@ -59,30 +37,30 @@ void progress(const char* what) {
     std::fprintf(stderr, "bench: %s\n", what);
 }
 
-double percentile(std::vector<double> values, double share) {
-    if (values.empty())
-        return NAN;
-    std::sort(values.begin(), values.end());
-    const auto rank =
-        static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
-    return values[std::max<std::size_t>(rank, 1) - 1];
+// "the pace run 2 of 3 on weston"
+std::string runName(const std::string& what, int run, int runs, const std::string& server) {
+    return "the " + what + " run " + std::to_string(run + 1) + " of " + std::to_string(runs) +
+           " on " + server;
 }
 
-// The paces whose draw-to-screen delay the table shows: the slowest, a slow one set by the
-// pointer (its bottom-right corner) and the fastest.
-constexpr const char* DelayPaces[] = {"start", "8516", "0"};
+// A run of the program, or of the bare Qt loop, that ended on its own in failure, or that the
+// time limit ended, stops the benchmark: its figures would not be the program's, or missing.
+WatchResult mustHaveEndedWell(WatchResult run) {
+    if (endedInFailure(run) || run.end == RunEnd::TimedOut)
+        throw std::runtime_error(run.name + " " + describeEnd(run));
+    return run;
+}
 
-DelayFigure delayFigure(const std::string& pace, const ScreenDelays& delays) {
-    const auto ms = [](double ns) { return ns / 1e6; };
-    return {pace,
-            ms(median(delays.periodsNs)),
-            ms(median(delays.delaysNs)),
-            ms(percentile(delays.delaysNs, 0.95)),
-            ms(percentile(delays.delaysNs, 1)),
-            static_cast<int>(delays.delaysNs.size()),
-            delays.late,
-            ms(delays.latestAfterNextNs),
-            delays.unseen};
+// The figures that every run of the pace mode reports.
+std::vector<std::string> paceModeReports() {
+    std::vector<std::string> names{reports::DrawStartNs};
+    std::vector<const char*> paces{reports::pace::Start, reports::pace::Pointer};
+    for (const reports::RoundPace& pace : reports::RoundPaces)
+        paces.push_back(pace.name);
+    for (const char* pace : paces)
+        for (const char* figure : reports::PaceFigures)
+            names.push_back(reports::paceReport(pace, figure));
+    return names;
 }
 
 class Bench {
@@ -123,8 +101,9 @@ private:
         return std::filesystem::read_symlink("/proc/self/exe").string();
     }
 
-    WatchPlan benchMode(const char* mode, const DisplayServer& server) const {
+    WatchPlan benchMode(const char* mode, const DisplayServer& server, std::string name) const {
         WatchPlan program = plan({selfPath(), mode}, server);
+        program.name = std::move(name);
         program.frameArea = programFrameArea();
         return program;
     }
@@ -134,24 +113,35 @@ private:
     Reports slowPaces(const DisplayServer& server, ServerFigures& figures) {
         Reports all;
         std::map<std::string, ScreenDelays> delays;
+        startToPointer_.clear();
+        const std::vector<std::string> expected = paceModeReports();
         for (int run = 0; run < PaceRuns; ++run) {
-            const WatchResult result = watchRun(benchMode("pace", server));
-            merge(all, result.reported);
-            for (const char* pace : DelayPaces)
+            const WatchResult result = mustHaveEndedWell(watchRun(benchMode(
+                reports::mode::Pace, server, runName("pace", run, PaceRuns, server.name))));
+            requireReports(result.reported, expected, result.name);
+            mergeReports(all, result.reported);
+            for (const char* pace : reports::DelayPaces)
                 addDelays(delays[pace], result, pace);
-            all["start_to_pointer"].push_back(first(result.reported, "pace.start.period_ns") /
-                                              first(result.reported, "pace.pointer.period_ns"));
+            const auto period = [&result](const char* pace) {
+                return firstReported(result.reported,
+                                     reports::paceReport(pace, reports::pace_figure::PeriodNs),
+                                     result.name);
+            };
+            startToPointer_.push_back(period(reports::pace::Start) /
+                                      period(reports::pace::Pointer));
         }
-        const auto cpuUse = [&all](const std::string& label) {
-            const std::string name = "pace." + label + ".";
-            return CpuUse{median(all[name + "program_cpu_percent"]),
-                          median(all[name + "server_cpu_percent"]),
-                          median(all[name + "cpu_percent"])};
+        const std::string runs = "the pace runs on " + server.name;
+        const auto cpuUse = [&all, &runs](const char* pace) {
+            using namespace reports::pace_figure;
+            const auto figure = [&](const char* name) {
+                return median(reportedValues(all, reports::paceReport(pace, name), runs));
+            };
+            return CpuUse{figure(ProgramCpuPercent), figure(ServerCpuPercent), figure(CpuPercent)};
         };
-        figures.atStartPace = cpuUse("start");
-        figures.inPointerMode = cpuUse("pointer");
+        figures.atStartPace = cpuUse(reports::pace::Start);
+        figures.inPointerMode = cpuUse(reports::pace::Pointer);
         figures.slowRuns = PaceRuns;
-        for (const char* pace : DelayPaces)
+        for (const char* pace : reports::DelayPaces)
             figures.delays.push_back(delayFigure(pace, delays[pace]));
         return all;
     }
@@ -160,9 +150,13 @@ private:
     // left out: it follows the input that set the pace, and at the start pace the set-up,
     // whose drawings may still be on their way to the screen.
     static void addDelays(ScreenDelays& into, const WatchResult& run, const std::string& pace) {
-        const std::vector<double>& drawStarts = values(run.reported, "draw_start_ns");
-        const std::vector<double>& firsts = values(run.reported, "pace." + pace + ".first_pass");
-        const std::vector<double>& lasts = values(run.reported, "pace." + pace + ".last_pass");
+        using namespace reports::pace_figure;
+        const std::vector<double>& drawStarts =
+            reportedValues(run.reported, reports::DrawStartNs, run.name);
+        const std::vector<double>& firsts =
+            reportedValues(run.reported, reports::paceReport(pace, FirstPass), run.name);
+        const std::vector<double>& lasts =
+            reportedValues(run.reported, reports::paceReport(pace, LastPass), run.name);
         for (std::size_t phase = 0; phase < std::min(firsts.size(), lasts.size()); ++phase)
             addScreenDelays(into, drawStarts, static_cast<std::size_t>(firsts[phase]) + 1,
                             static_cast<std::size_t>(lasts[phase]), run.drawings,
@@ -171,19 +165,23 @@ private:
 
     void measurePaces(Figures& figures) {
         progress("paces: 3 s start pace, pointer mode, then rounds of counts 0 to 10,000");
-        Reports all = slowPaces(x11_, figures.onX11);
-        for (const char* label : {"0", "100", "2136", "8516", "10000", "start"}) {
-            const std::string name = std::string("pace.") + label + ".";
+        const Reports all = slowPaces(x11_, figures.onX11);
+        const std::string runs = "the pace runs on " + x11_.name;
+        for (const char* label : reports::TablePaces) {
+            using namespace reports::pace_figure;
+            const auto values = [&](const char* figure) {
+                return reportedValues(all, reports::paceReport(label, figure), runs);
+            };
             figures.paces.push_back({
                 label,
-                median(all[name + "count"]),
-                median(all[name + "steps"]) * static_cast<double>(CountingStepLength.count()),
-                median(all[name + "period_ns"]),
-                median(all[name + "pause_ns"]),
-                static_cast<int>(all[name + "period_ns"].size()),
+                median(values(Count)),
+                median(values(Steps)) * static_cast<double>(CountingStepLength.count()),
+                median(values(PeriodNs)),
+                median(values(PauseNs)),
+                static_cast<int>(values(PeriodNs).size()),
             });
         }
-        figures.startToPointerRatio = median(all["start_to_pointer"]);
+        figures.startToPointerRatio = median(startToPointer_);
     }
 
     void measureStandingStill(const DisplayServer& server, ServerFigures& figures) {
@@ -198,22 +196,26 @@ private:
         for (const auto& [mode, stand] : stands) {
             std::vector<double> program, display, total, passes, seconds;
             for (int run = 0; run < StillRuns; ++run) {
-                WatchPlan still = plan({selfPath(), "still", mode}, server);
+                WatchPlan still = plan({selfPath(), reports::mode::Still, mode}, server);
+                still.name = runName(std::string("standing still (") + mode + ")", run, StillRuns,
+                                     server.name);
                 // Measured from outside, so that nothing wakes the waiting program.
-                still.windowAfterReport = "stood_still_ns";
+                still.windowAfterReport = reports::StoodStillNs;
                 still.settleSeconds = StillSettleSeconds;
                 still.windowSeconds = StillWindowSeconds;
-                const WatchResult result = watchRun(still);
+                const WatchResult result = mustHaveEndedWell(watchRun(still));
+                requireReports(result.reported, std::vector{reports::StoodStillNs}, result.name);
                 if (!result.windowMeasured)
-                    continue;
+                    throw std::runtime_error(result.name + " was never measured: it " +
+                                             describeEnd(result));
                 const double ns = result.windowSeconds * 1e9;
                 program.push_back(100 * result.programCpuNs / ns);
                 display.push_back(100 * result.serverCpuNs / ns);
                 total.push_back(program.back() + display.back());
+                // None when nothing woke it.
+                const auto after = result.reported.find(reports::PassAfterStandingNs);
                 passes.push_back(
-                    static_cast<double>(result.reported.count("pass_after_standing_ns")
-                                            ? result.reported.at("pass_after_standing_ns").size()
-                                            : 0));
+                    after == result.reported.end() ? 0 : static_cast<double>(after->second.size()));
                 seconds.push_back(result.windowSeconds);
             }
             figures.standingStill.push_back({stand,
@@ -228,30 +230,38 @@ private:
     PassCostFigure passCost(const DisplayServer& server, bool offscreen, Reports& all) {
         Reports runs;
         std::vector<double> screenFramesPerPass;
+        const std::string where = offscreen ? "the offscreen platform" : server.name;
         for (int run = 0; run < PassCostRuns; ++run) {
-            WatchPlan passes = benchMode("passes", server);
+            WatchPlan passes = benchMode(reports::mode::Passes, server,
+                                         runName("pass cost", run, PassCostRuns, where));
             if (offscreen)
                 passes.environment.push_back("QT_QPA_PLATFORM=offscreen");
-            const WatchResult result = watchRun(passes);
-            merge(runs, result.reported);
+            const WatchResult result = mustHaveEndedWell(watchRun(passes));
+            requireReports(result.reported, reports::PassCostReports, result.name);
+            mergeReports(runs, result.reported);
             screenFramesPerPass.push_back(screenFramesInWindow(result));
         }
-        merge(all, runs);
-        return {median(runs["passes_per_second"]), median(runs["cpu_ns_per_pass"]),
-                offscreen ? 0 : median(runs["server_cpu_ns_per_pass"]),
+        mergeReports(all, runs);
+        const std::string name = "the pass cost runs on " + where;
+        const auto figure = [&](const char* report) {
+            return median(reportedValues(runs, report, name));
+        };
+        return {figure(reports::PassesPerSecond), figure(reports::CpuNsPerPass),
+                offscreen ? 0 : figure(reports::ServerCpuNsPerPass),
                 offscreen ? 0 : median(screenFramesPerPass), PassCostRuns};
     }
 
     // The frames that reached the screen while the run measured its passes, a pass.
     static double screenFramesInWindow(const WatchResult& run) {
-        const double start = first(run.reported, "window_start_ns");
-        const double end = first(run.reported, "window_end_ns");
+        const double start = firstReported(run.reported, reports::WindowStartNs, run.name);
+        const double end = firstReported(run.reported, reports::WindowEndNs, run.name);
         double area = 0;
         for (const Drawing& drawing : run.drawings)
             if (static_cast<double>(drawing.atNs) >= start &&
                 static_cast<double>(drawing.atNs) < end)
                 area += drawing.area;
-        return area / programFrameArea() / first(run.reported, "window_passes");
+        return area / programFrameArea() /
+               firstReported(run.reported, reports::WindowPasses, run.name);
     }
 
     void measurePassCosts(Figures& figures) {
@@ -260,8 +270,11 @@ private:
         figures.onX11.passCost = passCost(x11_, false, onX);
         Reports off;
         figures.offscreen = passCost(x11_, true, off);
-        figures.peakAfterSetUpMB = kibToMB(median(onX["vmhwm_after_setup_kib"]));
-        figures.peakAfterCountZeroMB = kibToMB(median(onX["vmhwm_end_kib"]));
+        const std::string runs = "the pass cost runs on " + x11_.name;
+        figures.peakAfterSetUpMB =
+            kibToMB(median(reportedValues(onX, reports::VmHwmAfterSetUpKib, runs)));
+        figures.peakAfterCountZeroMB =
+            kibToMB(median(reportedValues(onX, reports::VmHwmEndKib, runs)));
         passScreenFrames_ = figures.onX11.passCost.screenFramesPerPass;
     }
 
@@ -282,15 +295,18 @@ private:
     static StartupFigure startup(const std::vector<WatchResult>& runs) {
         std::vector<double> qt, decode, paint, total, peak;
         for (const WatchResult& run : runs) {
+            const auto stamp = [&run](const char* name) {
+                return firstReported(run.reported, name, run.name);
+            };
             const double started = static_cast<double>(run.startedNs);
-            const double built = first(run.reported, "qt_started_ns");
-            const double decoded = first(run.reported, "decoded_ns");
-            const double frame0 = first(run.reported, "frame0_ns");
+            const double built = stamp(reports::QtStartedNs);
+            const double decoded = stamp(reports::DecodedNs);
+            const double frame0 = stamp(reports::Frame0Ns);
             qt.push_back((built - started) / 1e6);
             decode.push_back((decoded - built) / 1e6);
             paint.push_back((frame0 - decoded) / 1e6);
             total.push_back((frame0 - started) / 1e6);
-            peak.push_back(kibToMB(first(run.reported, "vmhwm_kib")));
+            peak.push_back(kibToMB(stamp(reports::VmHwmKib)));
         }
         return {median(qt),    median(decode), median(paint),
                 median(total), median(peak),   static_cast<int>(runs.size())};
@@ -299,11 +315,13 @@ private:
     void measureStartups(Figures& figures) {
         progress("start-up, a process per run, the program and the bare Qt loop in turn");
         std::vector<WatchResult> ours, bare;
-        WatchPlan bareToFrameZero = plan({BARE_QT_LOOP_PATH});
-        bareToFrameZero.endAfterReport = "vmhwm_kib";
         for (int run = 0; run < StartupRuns; ++run) {
-            ours.push_back(watchRun(benchMode("startup", x11_)));
-            bare.push_back(watchRun(bareToFrameZero));
+            ours.push_back(mustHaveEndedWell(watchRun(benchMode(
+                reports::mode::Startup, x11_, runName("start-up", run, StartupRuns, x11_.name)))));
+            WatchPlan bareToFrameZero = plan({BARE_QT_LOOP_PATH});
+            bareToFrameZero.name = runName("bare Qt loop start-up", run, StartupRuns, x11_.name);
+            bareToFrameZero.endAfterReport = reports::VmHwmKib;
+            bare.push_back(mustHaveEndedWell(watchRun(bareToFrameZero)));
         }
         figures.ours = startup(ours);
         figures.bareLoop = startup(bare);
@@ -313,15 +331,31 @@ private:
         progress("side by side: the program, the bare Qt loop and the other players");
         const std::vector<Player> all = players(setup_.gifDir);
         std::vector<std::vector<WatchResult>> runs(all.size());
+        std::vector<std::string> failures(all.size());
         for (int run = 0; run < PlayerRuns; ++run)
-            for (std::size_t i = 0; i < all.size(); ++i)
-                runs[i].push_back(watchRun(looping(all[i])));
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                if (!failures[i].empty())
+                    continue;
+                // The program and the bare Qt loop are ours: one that cannot start stops the
+                // benchmark. Another player that cannot start is named in the table.
+                const bool ours = i < 2;
+                try {
+                    runs[i].push_back(watchRun(looping(all[i], run)));
+                } catch (const StartFailure& failure) {
+                    if (ours)
+                        throw;
+                    failures[i] = failure.what();
+                }
+                if (ours && !runs[i].empty())
+                    mustHaveEndedWell(runs[i].back());
+            }
         for (std::size_t i = 0; i < all.size(); ++i)
-            figures.players.push_back(playerFigure(all[i], runs[i]));
+            figures.players.push_back(playerFigure(all[i], runs[i], failures[i], i < 2));
     }
 
-    WatchPlan looping(const Player& player) const {
+    WatchPlan looping(const Player& player, int run) const {
         WatchPlan measured = plan(player.looping);
+        measured.name = runName(player.name, run, PlayerRuns, x11_.name);
         // Past the start-up, and for the program past its first 3 s pass.
         measured.settleFrames = 30;
         measured.settleSeconds = 0.5;
@@ -331,11 +365,16 @@ private:
         return measured;
     }
 
-    PlayerFigure playerFigure(const Player& player, const std::vector<WatchResult>& runs) {
+    PlayerFigure playerFigure(const Player& player, const std::vector<WatchResult>& runs,
+                              std::string failure, bool ours) {
         std::vector<double> fps, programCpu, xCpu, totalCpu, firstDrawing, peak;
+        std::string unmeasured;
         for (const WatchResult& run : runs) {
-            if (!run.windowMeasured)
+            if (!run.windowMeasured) {
+                if (unmeasured.empty())
+                    unmeasured = run.name + " " + describeEnd(run);
                 continue;
+            }
             fps.push_back(run.windowFrames / run.windowSeconds);
             programCpu.push_back(run.programCpuNs / run.windowFrames);
             xCpu.push_back(run.serverCpuNs / run.windowFrames);
@@ -343,18 +382,17 @@ private:
             firstDrawing.push_back(run.firstFrameSeconds * 1e3);
             peak.push_back(kibToMB(run.peakKiB));
         }
+        if (failure.empty() && fps.empty())
+            failure = player.looping.at(0) + ": no run measured; " + unmeasured;
+        if (ours && !failure.empty())
+            throw std::runtime_error(failure);
+        PlayerFigure figure{player.name, NAN, NAN, NAN, NAN, NAN, NAN, NAN, false, "", 0, failure};
+        if (!failure.empty())
+            return figure;
         const auto [lowest, highest] = std::minmax_element(totalCpu.begin(), totalCpu.end());
-        PlayerFigure figure{player.name,
-                            median(fps),
-                            median(programCpu),
-                            median(xCpu),
-                            totalCpu.empty() ? NAN : *lowest,
-                            totalCpu.empty() ? NAN : *highest,
-                            median(firstDrawing),
-                            median(peak),
-                            false,
-                            "",
-                            static_cast<int>(fps.size())};
+        figure = {player.name, median(fps), median(programCpu),           median(xCpu),
+                  *lowest,     *highest,    median(firstDrawing),         median(peak),
+                  false,       "",          static_cast<int>(fps.size()), ""};
         completeness(player, figure);
         return figure;
     }
@@ -367,20 +405,32 @@ private:
             figure.showsEveryFrame = passScreenFrames_ >= 0.99;
             std::snprintf(evidence, sizeof evidence, "%.2f frames on the screen a pass",
                           passScreenFrames_);
-        } else {
-            WatchPlan finite = plan(player.finite);
-            finite.quietSeconds = 1; // gifview stops after its plays, but stays open
-            const double shown = watchRun(finite).framesShown;
-            figure.showsEveryFrame = shown >= CompletenessFrames - 0.5;
-            std::snprintf(evidence, sizeof evidence, "%.0f of %d frames reached the screen", shown,
-                          CompletenessFrames);
+            figure.everyFrameEvidence = evidence;
+            return;
         }
+        WatchPlan finite = plan(player.finite);
+        finite.name = "the " + player.name + " run of " + std::to_string(CompletenessFrames) +
+                      " frames on " + x11_.name;
+        finite.quietSeconds = 1; // gifview stops after its plays, but stays open
+        WatchResult run;
+        try {
+            run = watchRun(finite);
+        } catch (const StartFailure& failure) {
+            figure.everyFrameEvidence = failure.what();
+            return;
+        }
+        figure.showsEveryFrame = run.framesShown >= CompletenessFrames - 0.5;
+        std::snprintf(evidence, sizeof evidence, "%.0f of %d frames reached the screen",
+                      run.framesShown, CompletenessFrames);
         figure.everyFrameEvidence = evidence;
+        if (endedInFailure(run))
+            figure.everyFrameEvidence += "; it " + describeEnd(run);
     }
 
     const BenchSetup& setup_;
     DisplayServer x11_;
     double passScreenFrames_ = 0;
+    std::vector<double> startToPointer_; // the start pace's pass over pointer mode's, a run
 };
 
 } // namespace

@@ -85,6 +85,9 @@ struct PlayerFigure {
     bool showsEveryFrame;
     std::string everyFrameEvidence;
     int samples;
+    // Why there are no figures: "mpv: could not start: No such file or directory", or how its
+    // runs ended without a measured window. Empty when it was measured.
+    std::string failure;
 };
 
 struct Figures {

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "drawing.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <vector>
-
-// One drawing in the watched window as the X server reported it: when it reached the
-// benchmark (CLOCK_MONOTONIC) and the area it covered, clipped to the window.
-struct Drawing {
-    std::int64_t atNs;
-    double area;
-};
 
 // Counts the frames that a window shows, from the X server's side, so that every player is
 // counted the same way whatever it draws with (core PutImage, MIT-SHM, a copy from a pixmap, a

@@ -5,9 +5,11 @@
 #include "pointer_targets.h"
 #include "probes.h"
 #include "program_run.h"
+#include "report_names.h"
 #include "timed_loop_seams.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -24,15 +26,19 @@ struct Phase {
 constexpr std::size_t WarmUpPasses = 2;
 constexpr std::size_t MinPasses = 3;
 constexpr int Rounds = 3;
+// The last round pace is pointer mode's count, set by a move in the normal mode.
+static_assert(std::size(reports::RoundPaces) == 5 &&
+              reports::RoundPaces[4].count == PointerModeDelayCount);
 
 std::vector<Phase> phases() {
     // Three 3-s passes at the start pace, and a few seconds of the beat run in pointer mode, give
     // their CPU use and their ratio in the same run; then rounds through the other paces, so that
     // a noisy moment of the machine spoils one sample of each rather than all samples of one.
-    std::vector<Phase> all{{"start", StartDelayCount, 8.5}, {"pointer", PointerModeDelayCount, 5}};
+    std::vector<Phase> all{{reports::pace::Start, StartDelayCount, 8.5},
+                           {reports::pace::Pointer, PointerModeDelayCount, 5}};
     for (int round = 0; round < Rounds; ++round)
-        for (const float count : {0.0f, 100.0f, 2136.0f, 8516.0f, PointerModeDelayCount})
-            all.push_back({std::to_string(static_cast<int>(count)), count, 0.4});
+        for (const reports::RoundPace& pace : reports::RoundPaces)
+            all.push_back({pace.name, pace.count, 0.4});
     return all;
 }
 
@@ -79,24 +85,25 @@ private:
         double pausedNs = 0;
         for (std::size_t i = firstMeasured_; i < end; ++i)
             pausedNs += static_cast<double>(pauses[i].endedNs - pauses[i].enteredNs);
-        const std::string name = "pace." + phases_[phase_].label + ".";
-        const auto put = [&name](const char* what, double value) {
-            report((name + what).c_str(), value);
+        const std::string& pace = phases_[phase_].label;
+        const auto put = [&pace](const char* figure, double value) {
+            report(reports::paceReport(pace, figure).c_str(), value);
         };
-        put("count", count_);
-        put("steps", static_cast<double>(pauses[firstMeasured_].steps));
-        put("period_ns",
+        using namespace reports::pace_figure;
+        put(Count, count_);
+        put(Steps, static_cast<double>(pauses[firstMeasured_].steps));
+        put(PeriodNs,
             static_cast<double>(pauses[end].enteredNs - pauses[firstMeasured_].enteredNs) / passes);
-        put("pause_ns", pausedNs / passes);
+        put(PauseNs, pausedNs / passes);
         const auto elapsed = static_cast<double>(now.atNs - start_.atNs);
         const auto program = static_cast<double>(now.programNs - start_.programNs);
         const auto server = static_cast<double>(now.serverNs - start_.serverNs);
-        put("program_cpu_percent", 100 * program / elapsed);
-        put("server_cpu_percent", 100 * server / elapsed);
-        put("cpu_percent", 100 * (program + server) / elapsed);
+        put(ProgramCpuPercent, 100 * program / elapsed);
+        put(ServerCpuPercent, 100 * server / elapsed);
+        put(CpuPercent, 100 * (program + server) / elapsed);
         // The passes drawn at this pace, by their place in the draw_start_ns list.
-        put("first_pass", static_cast<double>(phaseStart_));
-        put("last_pass", static_cast<double>(end));
+        put(FirstPass, static_cast<double>(phaseStart_));
+        put(LastPass, static_cast<double>(end));
     }
 
     // When each pass started drawing, for the driver to hold against the moments its frames
@@ -104,7 +111,8 @@ private:
     static void reportDrawStarts(const std::vector<PauseRecord>& pauses) {
         std::string lines;
         for (const PauseRecord& pause : pauses)
-            lines += "draw_start_ns " + std::to_string(pause.drawStartNs) + '\n';
+            lines +=
+                std::string(reports::DrawStartNs) + ' ' + std::to_string(pause.drawStartNs) + '\n';
         std::fputs(lines.c_str(), stdout);
         std::fflush(stdout);
     }

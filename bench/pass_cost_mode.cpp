@@ -3,6 +3,7 @@
 #include "pointer_targets.h"
 #include "probes.h"
 #include "program_run.h"
+#include "report_names.h"
 #include "timed_loop_seams.h"
 
 #include <unistd.h>
@@ -18,7 +19,7 @@ public:
     void atPause(MainForm& form, const std::vector<PauseRecord>& pauses) override {
         const std::int64_t now = pauses.back().enteredNs;
         if (pauses.size() == 1) {
-            report("vmhwm_after_setup_kib", static_cast<double>(peakResidentKiB(getpid())));
+            report(reports::VmHwmAfterSetUpKib, static_cast<double>(peakResidentKiB(getpid())));
             postMove(form.picture1(), pixelForCount(form.picture1(), 0));
             warmUpEndsNs_ = now + WarmUpNs;
         } else if (startPause_ == 0 && now >= warmUpEndsNs_) {
@@ -33,15 +34,17 @@ public:
 private:
     void reportWindow(const CpuSnapshot& end, std::size_t pausesSoFar) {
         const auto passes = static_cast<double>(pausesSoFar - startPause_);
-        report("passes_per_second", passes * 1e9 / static_cast<double>(end.atNs - start_.atNs));
-        report("cpu_ns_per_pass", static_cast<double>(end.programNs - start_.programNs) / passes);
-        report("server_cpu_ns_per_pass",
+        report(reports::PassesPerSecond,
+               passes * 1e9 / static_cast<double>(end.atNs - start_.atNs));
+        report(reports::CpuNsPerPass,
+               static_cast<double>(end.programNs - start_.programNs) / passes);
+        report(reports::ServerCpuNsPerPass,
                static_cast<double>(end.serverNs - start_.serverNs) / passes);
         // The driver counts the frames that reached the screen between these two moments.
-        report("window_passes", passes);
-        report("window_start_ns", static_cast<double>(start_.atNs));
-        report("window_end_ns", static_cast<double>(end.atNs));
-        report("vmhwm_end_kib", static_cast<double>(peakResidentKiB(getpid())));
+        report(reports::WindowPasses, passes);
+        report(reports::WindowStartNs, static_cast<double>(start_.atNs));
+        report(reports::WindowEndNs, static_cast<double>(end.atNs));
+        report(reports::VmHwmEndKib, static_cast<double>(peakResidentKiB(getpid())));
     }
 
     std::int64_t warmUpEndsNs_ = 0;

@@ -4,6 +4,7 @@
 #include "probes.h"
 #include "program_window.h"
 #include "real_loop_seams.h"
+#include "report_names.h"
 #include "timed_loop_seams.h"
 
 #include <QApplication>
@@ -14,11 +15,11 @@
 int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, bool reportStages) {
     QApplication app(argc, argv);
     if (reportStages)
-        reportStage("qt_started_ns");
+        reportStage(reports::QtStartedNs);
     prepareForFrameLoop();
     PictureHolders holders = decodePictureHolders();
     if (reportStages)
-        reportStage("decoded_ns");
+        reportStage(reports::DecodedNs);
 
     TimedLoopSeams timed(scenario, skipFirstPause);
     ProgramWindow window;

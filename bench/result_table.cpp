@@ -3,6 +3,7 @@
 #include "frame_files.h"
 #include "motion_state.h"
 #include "pass_pacer.h"
+#include "report_names.h"
 #include "text_table.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ double percentOff(double measured, double asked) {
 
 std::string paceMeasure(const PaceFigure& pace) {
     const double steps = pace.askedNs / static_cast<double>(CountingStepLength.count());
-    const char* how = pace.label == "start" ? ", start pace" : "";
+    const char* how = pace.label == reports::pace::Start ? ", start pace" : "";
     return text("count %.1f (%.0f step%s%s)", pace.count, steps, steps == 1 ? "" : "s", how);
 }
 
@@ -83,7 +84,8 @@ void addPaces(TextTable& table, const Figures& figures) {
                   checked ? "pass within ±1 % of asked" : "", checked,
                   std::abs(error) <= PaceTolerance * 100);
     }
-    const double askedRatio = pace(figures, "start").askedNs / pace(figures, "10000").askedNs;
+    const double askedRatio = pace(figures, reports::pace::Start).askedNs /
+                              pace(figures, reports::pace::Count10000).askedNs;
     table.row("start pace : pointer-mode pass",
               text("%.3f (asked %.3f) [%d runs]", figures.startToPointerRatio, askedRatio,
                    figures.onX11.slowRuns),
@@ -148,6 +150,11 @@ void addPlayers(TextTable& table, const Figures& figures) {
     const PlayerFigure& ours = figures.players.front();
     const PlayerFigure* fastestPeer = nullptr;
     for (const PlayerFigure& player : figures.players) {
+        if (!player.failure.empty()) {
+            // A player that could not start, or never showed a measured window, has no figures.
+            table.row(player.name, player.failure);
+            continue;
+        }
         table.row(player.name,
                   text("%.0f fps, CPU a frame %s + X %s = %s, first drawing %.0f ms, %.1f MB, "
                        "every frame: %s (%s), ours/this %.2f× [%d]",
@@ -186,9 +193,9 @@ void addPlayers(TextTable& table, const Figures& figures) {
 }
 
 std::string delayPace(const DelayFigure& delay) {
-    if (delay.pace == "start")
+    if (delay.pace == reports::pace::Start)
         return "start pace";
-    if (delay.pace == "0")
+    if (delay.pace == reports::pace::Count0)
         return "count 0";
     return "count " + delay.pace + ", pointer at bottom-right";
 }
@@ -200,7 +207,7 @@ void addDelays(TextTable& table, const Figures& figures) {
         for (const DelayFigure& delay : on->delays) {
             // At the slow paces a frame must be on the screen within its own pass; at count 0
             // the figure says how far the screen lags behind the passes.
-            const bool checked = delay.pace != "0";
+            const bool checked = delay.pace != reports::pace::Count0;
             const int passes = delay.samples + delay.unseen;
             const std::string late =
                 delay.late > 0

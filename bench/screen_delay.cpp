@@ -1,5 +1,7 @@
 #include "screen_delay.h"
 
+#include "statistics.h"
+
 #include <algorithm>
 
 void addScreenDelays(ScreenDelays& into, const std::vector<double>& drawStartsNs, std::size_t first,
@@ -25,4 +27,17 @@ void addScreenDelays(ScreenDelays& into, const std::vector<double>& drawStartsNs
             }
         }
     }
+}
+
+DelayFigure delayFigure(const std::string& pace, const ScreenDelays& delays) {
+    const auto ms = [](double ns) { return ns / 1e6; };
+    return {pace,
+            ms(median(delays.periodsNs)),
+            ms(median(delays.delaysNs)),
+            ms(percentile(delays.delaysNs, 0.95)),
+            ms(percentile(delays.delaysNs, 1)),
+            static_cast<int>(delays.delaysNs.size()),
+            delays.late,
+            ms(delays.latestAfterNextNs),
+            delays.unseen};
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "frame_counter.h"
+#include "drawing.h"
+#include "figures.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // Draw-to-screen delays: from the moment a pass starts drawing its frame (the program's
@@ -24,3 +26,7 @@ struct ScreenDelays {
 // smaller than a frame (a pointer, say), shows none of them.
 void addScreenDelays(ScreenDelays& into, const std::vector<double>& drawStartsNs, std::size_t first,
                      std::size_t last, const std::vector<Drawing>& drawings, double frameArea);
+
+// The table's figure for one pace from the delays gathered at it: the median period, the
+// median, 95th percentile and largest delay, all in ms, and the late and unseen frames.
+DelayFigure delayFigure(const std::string& pace, const ScreenDelays& delays);

@@ -3,6 +3,7 @@
 #include "pointer_targets.h"
 #include "probes.h"
 #include "program_run.h"
+#include "report_names.h"
 #include "timed_loop_seams.h"
 
 #include <unistd.h>
@@ -13,8 +14,8 @@ class FrameZeroOnScreen : public Scenario {
 public:
     void atFirstPump(MainForm& form) override {
         waitForXServer();
-        reportStage("frame0_ns");
-        report("vmhwm_kib", static_cast<double>(peakResidentKiB(getpid())));
+        reportStage(reports::Frame0Ns);
+        report(reports::VmHwmKib, static_cast<double>(peakResidentKiB(getpid())));
         postEscape(form.picture1());
     }
     void atPause(MainForm& form, const std::vector<PauseRecord>&) override {

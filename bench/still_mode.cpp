@@ -3,6 +3,7 @@
 #include "pointer_targets.h"
 #include "probes.h"
 #include "program_run.h"
+#include "report_names.h"
 #include "timed_loop_seams.h"
 
 #include <cstdio>
@@ -33,13 +34,13 @@ public:
     void atWait(MainForm&) override {
         passEnded();
         if (!std::exchange(standing_, true))
-            reportStage("stood_still_ns");
+            reportStage(reports::StoodStillNs);
     }
 
 private:
     void passEnded() const {
         if (standing_)
-            reportStage("pass_after_standing_ns");
+            reportStage(reports::PassAfterStandingNs);
     }
 
     void stop(DisplayArea& area) const {

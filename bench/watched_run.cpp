@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,19 +15,6 @@ namespace {
 constexpr int PollMs = 5;
 // A program that never shows a window, or never ends, must not hold up the whole benchmark.
 constexpr double TimeLimitSeconds = 60;
-
-std::map<std::string, std::vector<double>> parseReport(const std::string& output) {
-    std::map<std::string, std::vector<double>> reported;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line);
-        std::string name;
-        double value = 0;
-        if (words >> name >> value)
-            reported[name].push_back(value);
-    }
-    return reported;
-}
 
 double seconds(std::int64_t ns) {
     return static_cast<double>(ns) * 1e-9;
@@ -45,18 +31,30 @@ public:
         int pipeFds[2];
         if (pipe2(pipeFds, O_CLOEXEC) != 0)
             throw std::runtime_error("cannot make a pipe");
+        result_.name = plan_.name.empty() ? plan_.command.at(0) : plan_.name;
         result_.startedNs = monotonicNs();
         ChildCommand child{plan_.command, plan_.server.environment, plan_.server.unset,
                            plan_.errorLog};
         child.environment.insert(child.environment.end(), plan_.environment.begin(),
                                  plan_.environment.end());
-        child_ = startChild(child, pipeFds[1]);
+        try {
+            child_ = startChild(child, pipeFds[1]);
+        } catch (...) {
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            throw;
+        }
         close(pipeFds[1]);
         output_ = pipeFds[0];
         while (!finished_)
             step();
-        if (child_ != 0)
-            stopChild(child_);
+        if (child_ != 0) {
+            result_.waitStatus = stopChild(child_);
+            // One that ended by itself just before the stop keeps its own status.
+            result_.end = !stoppedByTerm(result_.waitStatus) ? RunEnd::ByItself
+                          : timedOut_                        ? RunEnd::TimedOut
+                                                             : RunEnd::Stopped;
+        }
         while (outputOpen_ && readOutput()) {
         }
         close(output_);
@@ -64,7 +62,7 @@ public:
         result_.drawings = screen_.drawings();
         if (screen_.hasFrame())
             result_.firstFrameSeconds = seconds(screen_.firstFrameNs() - result_.startedNs);
-        result_.reported = parseReport(text_);
+        result_.reported = parseReports(text_);
         return result_;
     }
 
@@ -91,10 +89,12 @@ private:
         if (fds[1].revents != 0)
             outputOpen_ = readOutput();
         if (seconds(now - result_.startedNs) >= TimeLimitSeconds)
-            finished_ = true;
+            finished_ = timedOut_ = true;
         int status = 0;
         if (waitpid(child_, &status, WNOHANG) == child_) {
             child_ = 0;
+            result_.end = RunEnd::ByItself;
+            result_.waitStatus = status;
             finished_ = true;
             return;
         }
@@ -160,6 +160,7 @@ private:
     bool outputOpen_ = true;
     std::string text_;
     bool finished_ = false;
+    bool timedOut_ = false;
     bool opened_ = false;
     Mark opening_{};
     std::size_t warpsDone_ = 0;
@@ -170,4 +171,22 @@ private:
 
 WatchResult watchRun(const WatchPlan& plan) {
     return Watch(plan).run();
+}
+
+std::string describeEnd(const WatchResult& run) {
+    switch (run.end) {
+    case RunEnd::ByItself:
+        return "ended by itself (" + describeWaitStatus(run.waitStatus) + ")";
+    case RunEnd::Stopped:
+        return "stopped by the benchmark";
+    case RunEnd::TimedOut:
+        return "stopped after " + std::to_string(static_cast<int>(TimeLimitSeconds)) +
+               " s without being done";
+    }
+    return {};
+}
+
+bool endedInFailure(const WatchResult& run) {
+    return run.end == RunEnd::ByItself &&
+           !(WIFEXITED(run.waitStatus) && WEXITSTATUS(run.waitStatus) == 0);
 }

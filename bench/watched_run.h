@@ -2,6 +2,7 @@
 
 #include "child_process.h"
 #include "frame_counter.h"
+#include "reports.h"
 
 #include <sys/types.h>
 
@@ -31,6 +32,8 @@ struct DisplayServer {
 
 // How to start a program and when to measure it.
 struct WatchPlan {
+    // How messages name the run, e.g. "the pace run 2 of 3 on weston"; empty: its program.
+    std::string name;
     std::vector<std::string> command;
     std::vector<std::string> environment; // NAME=value, on top of the driver's and the server's
     DisplayServer server;
@@ -52,9 +55,19 @@ struct WatchPlan {
     double frameArea = 0;
 };
 
+// How a watched program's run ended.
+enum class RunEnd {
+    ByItself, // the program ended on its own
+    Stopped,  // the benchmark stopped it, its measurement done
+    TimedOut, // the benchmark stopped it at the time limit, its measurement not done
+};
+
 struct WatchResult {
-    std::map<std::string, std::vector<double>> reported; // its "name value" lines
-    std::int64_t startedNs = 0;                          // just before the fork
+    std::string name; // the plan's, or its program's
+    Reports reported; // its "name value" lines
+    RunEnd end = RunEnd::ByItself;
+    int waitStatus = 0;            // as waitpid gave it
+    std::int64_t startedNs = 0;    // just before the fork
     double firstFrameSeconds = -1; // from the start to the first drawing in its window
     double framesShown = 0;        // over the whole run
     std::vector<Drawing> drawings; // every drawing in the watched window, in order
@@ -67,5 +80,14 @@ struct WatchResult {
 };
 
 // Starts the program with its standard output piped back, counts the frames its window shows
-// and measures the window. Throws std::runtime_error when it cannot.
+// and measures the window. Throws StartFailure (child_process.h) when the program cannot
+// start, std::runtime_error when the run cannot be watched.
 WatchResult watchRun(const WatchPlan& plan);
+
+// How the run ended, in words: "ended by itself (exited with status 0)", "stopped by the
+// benchmark", "stopped after 60 s, never done (killed by signal 15 (Terminated))".
+std::string describeEnd(const WatchResult& run);
+
+// Whether the program ended on its own with anything but status 0, or died of anything but the
+// benchmark's stop.
+bool endedInFailure(const WatchResult& run);

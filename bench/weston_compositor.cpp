@@ -46,8 +46,10 @@ WestonCompositor::WestonCompositor(const std::string& errorLog) {
         poll(&readable, 1, 10);
         const std::int64_t now = monotonicNs();
         output.takeEvents(now);
-        if (waitpid(server_.pid, nullptr, WNOHANG) == server_.pid)
-            throw std::runtime_error("weston ended as it started (see " + errorLog + ")");
+        int status = 0;
+        if (waitpid(server_.pid, &status, WNOHANG) == server_.pid)
+            throw std::runtime_error("weston ended as it started: it " +
+                                     describeWaitStatus(status) + " (see " + errorLog + ")");
         if (!parked && output.window() != XCB_NONE) {
             // The pointer rests in the output's bottom-right corner, which weston leaves free
             // when it places a new window, so that no window it shows gets pointer events.

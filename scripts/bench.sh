@@ -3,10 +3,11 @@
 # benchmark's table. It takes about eight minutes; the figures are only as quiet as the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The players the program is held against, ImageMagick to make their GIF, the client library
-# of the X Damage extension, with which the benchmark counts the frames that reach the screen,
-# and weston, the Wayland compositor that the program's Wayland runs draw on.
-bash scripts/install-deps.sh gifsicle feh mpv imagemagick libxcb-damage0-dev weston
+# The players the program is held against and ImageMagick to make their GIF; install-deps.sh
+# always installs the client library of the X Damage extension, with which the benchmark counts
+# the frames that reach the screen, and weston, the Wayland compositor that the program's
+# Wayland runs draw on.
+bash scripts/install-deps.sh gifsicle feh mpv imagemagick
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target quorvanel-bench >/dev/null
