@@ -44,8 +44,7 @@ void prepareForFrameLoop() {
 LoopSeams realLoopSeams() {
     const PassPacer::Timing clock = PassPacer::monotonic();
     const auto pacer = std::make_shared<PassPacer>(PassPacer::Timing{
-        .now = clock.now,
-        .waitUntil = [clock](PassPacer::Clock::time_point deadline) {
+        .now = clock.now, .waitUntil = [clock](PassPacer::Clock::time_point deadline) {
             serveEventsUntil(deadline, clock);
         }});
     return {

@@ -45,10 +45,10 @@ public:
     QList<int> shownDuringSetUp;   // the frame on show at each pump of the set-up
     QList<int> framesFilledAtPump; // Frames entries filled when each set-up pump ran
     QWidget* focusAtFirstPump = nullptr;
-    QList<qint64> pauses; // counting steps asked for by each pass that paused
-    QList<int> waits;     // the passes (from 1) that waited for input instead of pumping
-    QList<int> shown;     // the frame each pass showed
-    QList<int> paints;    // how often the display area painted in each pass
+    QList<qint64> pauses;            // counting steps asked for by each pass that paused
+    QList<int> waits;                // the passes (from 1) that waited for input instead of pumping
+    QList<int> shown;                // the frame each pass showed
+    QList<int> paints;               // how often the display area painted in each pass
     QList<int> motionChangedInPause; // the passes whose pause let input change the motion
     std::optional<int> exitStatus;
     Script script;
