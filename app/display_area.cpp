@@ -48,8 +48,7 @@ void DisplayArea::showPicture(const QImage& picture) {
         return;
     const bool first = picture_ == nullptr;
     picture_ = &picture;
-    // Painted now, and on the screen before the pause that follows, not one pause late.
-    screenSync_->frameWillBeDrawn(*this);
+    // Painted now, and on its way to the screen before the pause that follows.
     if (first)
         repaint();
     else

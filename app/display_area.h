@@ -33,6 +33,8 @@ public:
     // the viewer see the picture to click on.
     void setVisibleArea(QRect area) { visibleArea_ = area; }
     const QImage* picture() const { return picture_; }
+    // The time between two repaints of the screen the area is on; zero where none shows it.
+    std::chrono::nanoseconds refreshInterval() const { return screenSync_->refreshInterval(*this); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
