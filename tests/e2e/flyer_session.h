@@ -70,6 +70,11 @@ public:
     QImage grabScreen(const QRect& rect) const {
         return display_.grab(view_.window, view_.toWindow(rect));
     }
+    // Covers the client area with a window of the test's own, and takes it away again.
+    xcb_window_t coverClientArea() const {
+        return display_.cover(view_.window, view_.toWindow(QRect(QPoint(0, 0), ClientSize)));
+    }
+    void uncover(xcb_window_t cover) const { display_.uncover(cover); }
     // The window as the viewer sees it: on Wayland with the frame the program draws.
     QImage screenshot() const;
     // A tool's standard output, if it succeeded; X tools reach the X server.

@@ -91,6 +91,28 @@ bool XDisplay::requestClose(xcb_window_t window) const {
     return sent;
 }
 
+xcb_window_t XDisplay::cover(xcb_window_t window, const QRect& rect) const {
+    const xcb_window_t cover = xcb_generate_id(connection_);
+    const uint32_t black = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->black_pixel;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, cover, window,
+                      static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
+                      static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
+                      &black);
+    xcb_map_window(connection_, cover);
+    roundTrip();
+    return cover;
+}
+
+void XDisplay::uncover(xcb_window_t cover) const {
+    xcb_destroy_window(connection_, cover);
+    roundTrip();
+}
+
+void XDisplay::roundTrip() const {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
 xcb_atom_t XDisplay::atom(const char* name) const {
     const auto cookie =
         xcb_intern_atom(connection_, false, static_cast<uint16_t>(std::strlen(name)), name);

@@ -27,10 +27,17 @@ public:
     // WM_DELETE_WINDOW through WM_PROTOCOLS, as a window manager's close button sends it.
     bool requestClose(xcb_window_t window) const;
 
+    // Covers rect of `window` (window coordinates) with a black window of the test's own, as
+    // another window dragged over it would, and takes the cover away again: the server then
+    // asks `window` to draw the uncovered part anew. Both return once the server has done it.
+    xcb_window_t cover(xcb_window_t window, const QRect& rect) const;
+    void uncover(xcb_window_t cover) const;
+
     const QString& error() const { return error_; }
 
 private:
     bool hasRgb32Pixels() const;
+    void roundTrip() const;
     xcb_atom_t atom(const char* name) const;
 
     xcb_connection_t* connection_ = nullptr;
