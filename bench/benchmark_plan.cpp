@@ -148,6 +148,18 @@ private:
                           median(all[name + "server_cpu_percent"]),
                           median(all[name + "cpu_percent"])};
         };
+        for (const char* label : {"0", "100", "532", "2136", "4801", "8516", "10000", "start"}) {
+            const std::string name = std::string("pace.") + label + ".";
+            figures.paces.push_back({
+                label,
+                median(all[name + "count"]),
+                median(all[name + "steps"]) * static_cast<double>(CountingStepLength.count()),
+                median(all[name + "period_ns"]),
+                median(all[name + "pause_ns"]),
+                median(all[name + "drawn_per_second"]),
+                static_cast<int>(all[name + "period_ns"].size()),
+            });
+        }
         figures.atStartPace = cpuUse("start");
         figures.inPointerMode = cpuUse("pointer");
         figures.slowRuns = PaceRuns;
@@ -172,17 +184,6 @@ private:
     void measurePaces(Figures& figures) {
         progress("paces: 3 s start pace, pointer mode, then rounds of counts 0 to 10,000");
         Reports all = slowPaces(x11_, figures.onX11);
-        for (const char* label : {"0", "100", "2136", "8516", "10000", "start"}) {
-            const std::string name = std::string("pace.") + label + ".";
-            figures.paces.push_back({
-                label,
-                median(all[name + "count"]),
-                median(all[name + "steps"]) * static_cast<double>(CountingStepLength.count()),
-                median(all[name + "period_ns"]),
-                median(all[name + "pause_ns"]),
-                static_cast<int>(all[name + "period_ns"].size()),
-            });
-        }
         figures.startToPointerRatio = median(all["start_to_pointer"]);
     }
 
@@ -237,9 +238,13 @@ private:
             screenFramesPerPass.push_back(screenFramesInWindow(result));
         }
         merge(all, runs);
-        return {median(runs["passes_per_second"]), median(runs["cpu_ns_per_pass"]),
+        return {median(runs["passes_per_second"]),
+                median(runs["cpu_ns_per_pass"]),
                 offscreen ? 0 : median(runs["server_cpu_ns_per_pass"]),
-                offscreen ? 0 : median(screenFramesPerPass), PassCostRuns};
+                offscreen ? 0 : median(screenFramesPerPass),
+                median(runs["beat_passes_per_second"]),
+                median(runs["cpu_percent"]),
+                PassCostRuns};
     }
 
     // The frames that reached the screen while the run measured its passes, a pass.

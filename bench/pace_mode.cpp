@@ -7,6 +7,7 @@
 #include "program_run.h"
 #include "timed_loop_seams.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -31,7 +32,8 @@ std::vector<Phase> phases() {
     // a noisy moment of the machine spoils one sample of each rather than all samples of one.
     std::vector<Phase> all{{"start", StartDelayCount, 8.5}, {"pointer", PointerModeDelayCount, 5}};
     for (int round = 0; round < Rounds; ++round)
-        for (const float count : {0.0f, 100.0f, 2136.0f, 8516.0f, PointerModeDelayCount})
+        for (const float count :
+             {0.0f, 100.0f, 532.0f, 2136.0f, 4801.0f, 8516.0f, PointerModeDelayCount})
             all.push_back({std::to_string(static_cast<int>(count)), count, 0.4});
     return all;
 }
@@ -75,19 +77,27 @@ private:
 
     void reportPhase(const std::vector<PauseRecord>& pauses, std::size_t end) {
         const CpuSnapshot now = CpuSnapshot::now();
-        const auto passes = static_cast<double>(end - firstMeasured_);
+        // Each pause is that of the passes its drawn frame stands for: one, or all that fit in
+        // a refresh of the screen at the quicker paces.
+        const std::int64_t stepsPerPass = std::max<std::int64_t>(countingSteps(count_), 1);
+        const auto drawn = static_cast<double>(end - firstMeasured_);
+        double passes = 0;
         double pausedNs = 0;
-        for (std::size_t i = firstMeasured_; i < end; ++i)
+        for (std::size_t i = firstMeasured_; i < end; ++i) {
+            passes += static_cast<double>(pauses[i].steps / stepsPerPass);
             pausedNs += static_cast<double>(pauses[i].endedNs - pauses[i].enteredNs);
+        }
+        const auto spanNs =
+            static_cast<double>(pauses[end].enteredNs - pauses[firstMeasured_].enteredNs);
         const std::string name = "pace." + phases_[phase_].label + ".";
         const auto put = [&name](const char* what, double value) {
             report((name + what).c_str(), value);
         };
         put("count", count_);
-        put("steps", static_cast<double>(pauses[firstMeasured_].steps));
-        put("period_ns",
-            static_cast<double>(pauses[end].enteredNs - pauses[firstMeasured_].enteredNs) / passes);
+        put("steps", static_cast<double>(stepsPerPass));
+        put("period_ns", spanNs / passes);
         put("pause_ns", pausedNs / passes);
+        put("drawn_per_second", drawn * 1e9 / spanNs);
         const auto elapsed = static_cast<double>(now.atNs - start_.atNs);
         const auto program = static_cast<double>(now.programNs - start_.programNs);
         const auto server = static_cast<double>(now.serverNs - start_.serverNs);
