@@ -48,11 +48,16 @@ void DisplayArea::showPicture(const QImage& picture) {
         return;
     const bool first = picture_ == nullptr;
     picture_ = &picture;
+    const QRect changed = first ? rect() : changingArea_.translated(contentsRect().topLeft());
+    // While the screen has yet to show the frame before, this one is painted by the next pump:
+    // drawn now, it would replace that one unseen.
+    if (!screenSync_->screenTakesFrame()) {
+        update(changed);
+        return;
+    }
     // Painted now, and on its way to the screen before the pause that follows.
-    if (first)
-        repaint();
-    else
-        repaint(changingArea_.translated(contentsRect().topLeft()));
+    screenSync_->frameWillBeDrawn(*this);
+    repaint(changed);
     screenSync_->frameDrawn();
 }
 
