@@ -265,6 +265,14 @@ private:
         figures.onX11.passCost = passCost(x11_, false, onX);
         Reports off;
         figures.offscreen = passCost(x11_, true, off);
+        std::vector<double> floor;
+        for (int run = 0; run < PassCostRuns; ++run) {
+            const WatchResult result = watchRun(plan({selfPath(), "floor-x11"}, x11_));
+            floor.push_back(first(result.reported, "program_cpu_ns_per_frame") +
+                            first(result.reported, "server_cpu_ns_per_frame"));
+        }
+        figures.x11FloorCpuNsPerFrame = median(floor);
+        figures.x11FloorSamples = PassCostRuns;
         figures.peakAfterSetUpMB = kibToMB(median(onX["vmhwm_after_setup_kib"]));
         figures.peakAfterCountZeroMB = kibToMB(median(onX["vmhwm_end_kib"]));
         passScreenFrames_ = figures.onX11.passCost.screenFramesPerPass;

@@ -98,6 +98,8 @@ struct Figures {
     ServerFigures onX11;
     ServerFigures onWayland;
     PassCostFigure offscreen;
+    double x11FloorCpuNsPerFrame; // program + X server, the floor client once a refresh
+    int x11FloorSamples;
     double peakAfterSetUpMB;
     double peakAfterCountZeroMB;
     StartupFigure ours;

@@ -108,6 +108,13 @@ void addPassCosts(TextTable& table, const Figures& figures) {
                              ms(cost.programCpuNsPerPass + cost.serverCpuNsPerPass).c_str(),
                              cost.screenFramesPerPass, cost.cpuPercent, cost.samples));
     }
+    const double floorRatio =
+        (figures.onX11.passCost.programCpuNsPerPass + figures.onX11.passCost.serverCpuNsPerPass) /
+        figures.x11FloorCpuNsPerFrame;
+    table.row("X11 floor client: 18 pixmaps, one CopyArea of the changing part a refresh",
+              text("CPU a frame, client + X %s [%d]; xcb at count 0 : floor %.2f×",
+                   ms(figures.x11FloorCpuNsPerFrame).c_str(), figures.x11FloorSamples, floorRatio),
+              "≤ 1.5×", true, floorRatio <= 1.5);
     const PassCostFigure& off = figures.offscreen;
     table.row("offscreen platform", text("%.0f frames/s, CPU a pass %s [%d]", off.passesPerSecond,
                                          ms(off.programCpuNsPerPass).c_str(), off.samples));
