@@ -48,12 +48,16 @@ void DisplayArea::showPicture(const QImage& picture) {
         return;
     const bool first = picture_ == nullptr;
     picture_ = &picture;
-    // Painted now, and on the screen before the pause that follows, not one pause late.
+    const QRect changed = first ? rect() : changingArea_.translated(contentsRect().topLeft());
+    // While the screen has yet to show the frame before, this one is painted by the next pump:
+    // drawn now, it would replace that one unseen.
+    if (!screenSync_->screenTakesFrame()) {
+        update(changed);
+        return;
+    }
+    // Painted now, and on its way to the screen before the pause that follows.
     screenSync_->frameWillBeDrawn(*this);
-    if (first)
-        repaint();
-    else
-        repaint(changingArea_.translated(contentsRect().topLeft()));
+    repaint(changed);
     screenSync_->frameDrawn();
 }
 

@@ -35,6 +35,8 @@ public:
     const QImage* picture() const { return picture_; }
     // The handlers' calls, which the frame loop holds back during its pause.
     HeldInput& input() { return input_; }
+    // The time between two repaints of the screen the area is on; zero where none shows it.
+    std::chrono::nanoseconds refreshInterval() const { return screenSync_->refreshInterval(*this); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     qSetMessagePattern(
         QStringLiteral("quorvanel-flyer: %{if-category}%{category}: %{endif}%{message}"));
     qtDefaultHandler = qInstallMessageHandler(reportFatalAndExit);
+    keepWaylandFromLoadingGl();
     creatingApplication = true;
     QApplication app(argc, argv);
     creatingApplication = false;

@@ -79,7 +79,11 @@ void MainForm::OnActivate() {
 }
 
 void MainForm::runPass() {
-    const int index = advanceFrame(motion_);
+    // Passes quicker than the screen's refresh are counted out together: the screen could show
+    // only the last of their frames, and with no input between them each of the others would be
+    // only a move of FrameIndex and an empty pump. An input is handled at the next shown frame.
+    shownPasses_ = grouping_.next(countingSteps(motion_.DelayCount), Picture1->refreshInterval());
+    const int index = advanceFrames(motion_, shownPasses_.passes);
     Picture1->showPicture(*Frames.at(index));
     FrameDelay();
 }
@@ -88,7 +92,7 @@ void MainForm::FrameDelay() {
     // The pause serves the window system (the title bar, a close, exposes, a size the window
     // system imposes), but the viewer's input to the picture waits for its end.
     Picture1->input().hold();
-    seams_.pause(countingSteps(motion_.DelayCount));
+    seams_.pause(shownPasses_.pauseSteps);
     const bool inputCame = Picture1->input().deliver();
     // Until an input arrives every pass would show the frame on show again: the pump waits for
     // that input instead of letting the loop count such passes out. Every pass still lasts at

@@ -5,6 +5,7 @@
 #include "loop_seams.h"
 #include "motion_state.h"
 #include "picture_holders.h"
+#include "shown_passes.h"
 
 #include <QWidget>
 
@@ -56,6 +57,8 @@ private:
     PictureHolders holders_;
     std::array<const QImage*, FrameCount> Frames{};
     MotionState motion_;
+    ShownFrameGrouping grouping_;
+    ShownPasses shownPasses_; // the passes the frame on show stands for
     DisplayArea* Picture1;
     bool started_ = false;
     bool ended_ = false;

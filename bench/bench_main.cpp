@@ -84,8 +84,11 @@ int main(int argc, char** argv) {
         return runStartupMode(argc, argv);
     if (mode == reports::mode::Still)
         return runStillMode(argc, argv);
-    std::fprintf(stderr,
-                 "usage: quorvanel-bench all --xserver-pid PID --gifs DIR [--log FILE]\n"
-                 "       quorvanel-bench pace|passes|startup|still   (single runs, for `all`)\n");
+    if (mode == reports::mode::FloorX11)
+        return runX11FloorMode(argc, argv);
+    std::fprintf(
+        stderr,
+        "usage: quorvanel-bench all --xserver-pid PID --gifs DIR [--log FILE]\n"
+        "       quorvanel-bench pace|passes|startup|still|floor-x11   (single runs, for `all`)\n");
     return EXIT_FAILURE;
 }

@@ -140,6 +140,21 @@ private:
         };
         figures.atStartPace = cpuUse(reports::pace::Start);
         figures.inPointerMode = cpuUse(reports::pace::Pointer);
+        for (const char* label : reports::TablePaces) {
+            using namespace reports::pace_figure;
+            const auto values = [&](const char* figure) {
+                return reportedValues(all, reports::paceReport(label, figure), runs);
+            };
+            figures.paces.push_back({
+                label,
+                median(values(Count)),
+                median(values(Steps)) * static_cast<double>(CountingStepLength.count()),
+                median(values(PeriodNs)),
+                median(values(PauseNs)),
+                median(values(DrawnPerSecond)),
+                static_cast<int>(values(PeriodNs).size()),
+            });
+        }
         figures.slowRuns = PaceRuns;
         for (const char* pace : reports::DelayPaces)
             figures.delays.push_back(delayFigure(pace, delays[pace]));
@@ -165,22 +180,7 @@ private:
 
     void measurePaces(Figures& figures) {
         progress("paces: 3 s start pace, pointer mode, then rounds of counts 0 to 10,000");
-        const Reports all = slowPaces(x11_, figures.onX11);
-        const std::string runs = "the pace runs on " + x11_.name;
-        for (const char* label : reports::TablePaces) {
-            using namespace reports::pace_figure;
-            const auto values = [&](const char* figure) {
-                return reportedValues(all, reports::paceReport(label, figure), runs);
-            };
-            figures.paces.push_back({
-                label,
-                median(values(Count)),
-                median(values(Steps)) * static_cast<double>(CountingStepLength.count()),
-                median(values(PeriodNs)),
-                median(values(PauseNs)),
-                static_cast<int>(values(PeriodNs).size()),
-            });
-        }
+        slowPaces(x11_, figures.onX11);
         figures.startToPointerRatio = median(startToPointer_);
     }
 
@@ -246,9 +246,13 @@ private:
         const auto figure = [&](const char* report) {
             return median(reportedValues(runs, report, name));
         };
-        return {figure(reports::PassesPerSecond), figure(reports::CpuNsPerPass),
+        return {figure(reports::PassesPerSecond),
+                figure(reports::CpuNsPerPass),
                 offscreen ? 0 : figure(reports::ServerCpuNsPerPass),
-                offscreen ? 0 : median(screenFramesPerPass), PassCostRuns};
+                offscreen ? 0 : median(screenFramesPerPass),
+                figure(reports::BeatPassesPerSecond),
+                figure(reports::PassCostCpuPercent),
+                PassCostRuns};
     }
 
     // The frames that reached the screen while the run measured its passes, a pass.
@@ -270,6 +274,17 @@ private:
         figures.onX11.passCost = passCost(x11_, false, onX);
         Reports off;
         figures.offscreen = passCost(x11_, true, off);
+        std::vector<double> floor;
+        for (int run = 0; run < PassCostRuns; ++run) {
+            const WatchResult result = mustHaveEndedWell(
+                watchRun(benchMode(reports::mode::FloorX11, x11_,
+                                   runName("X11 floor", run, PassCostRuns, x11_.name))));
+            floor.push_back(
+                firstReported(result.reported, reports::FloorProgramCpuNsPerFrame, result.name) +
+                firstReported(result.reported, reports::FloorServerCpuNsPerFrame, result.name));
+        }
+        figures.x11FloorCpuNsPerFrame = median(floor);
+        figures.x11FloorSamples = PassCostRuns;
         const std::string runs = "the pass cost runs on " + x11_.name;
         figures.peakAfterSetUpMB =
             kibToMB(median(reportedValues(onX, reports::VmHwmAfterSetUpKib, runs)));

@@ -13,11 +13,12 @@ struct CpuUse {
 };
 
 struct PaceFigure {
-    std::string label; // the count asked for, or "start" for the start pace
-    double count;      // as the window held it
-    double askedNs;    // (count + 1) counting steps
-    double periodNs;   // from one pass's pause to the next: pause, pump, advance, draw
-    double pauseNs;    // the pause alone
+    std::string label;     // the count asked for, or "start" for the start pace
+    double count;          // as the window held it
+    double askedNs;        // (count + 1) counting steps
+    double periodNs;       // from one pass's pause to the next: pause, pump, advance, draw
+    double pauseNs;        // the pause alone
+    double drawnPerSecond; // frames drawn: one a pass, or one a refresh when passes are quicker
     int samples;
 };
 
@@ -35,6 +36,8 @@ struct PassCostFigure {
     double programCpuNsPerPass;
     double serverCpuNsPerPass;  // 0 on the offscreen platform
     double screenFramesPerPass; // frames that reached the screen per pass; 0 offscreen
+    double beatPassesPerSecond; // the passes the drawn frames stood for
+    double cpuPercent;          // program + display server, of one core
     int samples;
 };
 
@@ -58,6 +61,7 @@ struct ServerFigures {
     CpuUse atStartPace;
     CpuUse inPointerMode; // the beat running
     int slowRuns;
+    std::vector<PaceFigure> paces;
     std::vector<StillFigure> standingStill;
     PassCostFigure passCost;
     std::vector<DelayFigure> delays;
@@ -93,11 +97,12 @@ struct PlayerFigure {
 struct Figures {
     std::string machine;
     std::string date;
-    std::vector<PaceFigure> paces; // on X11
     double startToPointerRatio;
     ServerFigures onX11;
     ServerFigures onWayland;
     PassCostFigure offscreen;
+    double x11FloorCpuNsPerFrame; // program + X server, the floor client once a refresh
+    int x11FloorSamples;
     double peakAfterSetUpMB;
     double peakAfterCountZeroMB;
     StartupFigure ours;

@@ -12,6 +12,10 @@ int runPassCostMode(int argc, char** argv);
 // The start pace and pointer mode (period, CPU use), then rounds of the other paces.
 int runPaceMode(int argc, char** argv);
 
+// Not the program: the floor a client can reach on X11, showing the beat once a refresh from
+// pixmaps of the server's; CPU a frame, its own and the server's.
+int runX11FloorMode(int argc, char** argv);
+
 // The beat stopped (argv[2]: "top-left", "middle" or "pointer-mode") and left alone: the CPU
 // that waiting for input uses, and the passes run meanwhile.
 int runStillMode(int argc, char** argv);

@@ -8,6 +8,7 @@
 #include "report_names.h"
 #include "timed_loop_seams.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -27,8 +28,7 @@ constexpr std::size_t WarmUpPasses = 2;
 constexpr std::size_t MinPasses = 3;
 constexpr int Rounds = 3;
 // The last round pace is pointer mode's count, set by a move in the normal mode.
-static_assert(std::size(reports::RoundPaces) == 5 &&
-              reports::RoundPaces[4].count == PointerModeDelayCount);
+static_assert(std::end(reports::RoundPaces)[-1].count == PointerModeDelayCount);
 
 std::vector<Phase> phases() {
     // Three 3-s passes at the start pace, and a few seconds of the beat run in pointer mode, give
@@ -81,20 +81,28 @@ private:
 
     void reportPhase(const std::vector<PauseRecord>& pauses, std::size_t end) {
         const CpuSnapshot now = CpuSnapshot::now();
-        const auto passes = static_cast<double>(end - firstMeasured_);
+        // Each pause is that of the passes its drawn frame stands for: one, or all that fit in
+        // a refresh of the screen at the quicker paces.
+        const std::int64_t stepsPerPass = std::max<std::int64_t>(countingSteps(count_), 1);
+        const auto drawn = static_cast<double>(end - firstMeasured_);
+        double passes = 0;
         double pausedNs = 0;
-        for (std::size_t i = firstMeasured_; i < end; ++i)
+        for (std::size_t i = firstMeasured_; i < end; ++i) {
+            passes += static_cast<double>(pauses[i].steps / stepsPerPass);
             pausedNs += static_cast<double>(pauses[i].endedNs - pauses[i].enteredNs);
+        }
+        const auto spanNs =
+            static_cast<double>(pauses[end].enteredNs - pauses[firstMeasured_].enteredNs);
         const std::string& pace = phases_[phase_].label;
         const auto put = [&pace](const char* figure, double value) {
             report(reports::paceReport(pace, figure).c_str(), value);
         };
         using namespace reports::pace_figure;
         put(Count, count_);
-        put(Steps, static_cast<double>(pauses[firstMeasured_].steps));
-        put(PeriodNs,
-            static_cast<double>(pauses[end].enteredNs - pauses[firstMeasured_].enteredNs) / passes);
+        put(Steps, static_cast<double>(stepsPerPass));
+        put(PeriodNs, spanNs / passes);
         put(PauseNs, pausedNs / passes);
+        put(DrawnPerSecond, drawn * 1e9 / spanNs);
         const auto elapsed = static_cast<double>(now.atNs - start_.atNs);
         const auto program = static_cast<double>(now.programNs - start_.programNs);
         const auto server = static_cast<double>(now.serverNs - start_.serverNs);

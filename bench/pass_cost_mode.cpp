@@ -26,16 +26,26 @@ public:
             start_ = CpuSnapshot::now();
             startPause_ = pauses.size();
         } else if (startPause_ > 0 && now - start_.atNs >= WindowNs) {
-            reportWindow(CpuSnapshot::now(), pauses.size());
+            reportWindow(CpuSnapshot::now(), pauses);
             postEscape(form.picture1());
         }
     }
 
 private:
-    void reportWindow(const CpuSnapshot& end, std::size_t pausesSoFar) {
+    void reportWindow(const CpuSnapshot& end, const std::vector<PauseRecord>& pauses) {
+        const std::size_t pausesSoFar = pauses.size();
+        // A pause here ends a drawn frame, which stands for every pass of count 0 that its
+        // screen refresh holds (one step each): the beat's passes are the pauses' steps.
         const auto passes = static_cast<double>(pausesSoFar - startPause_);
-        report(reports::PassesPerSecond,
-               passes * 1e9 / static_cast<double>(end.atNs - start_.atNs));
+        const auto seconds = static_cast<double>(end.atNs - start_.atNs) / 1e9;
+        double beatPasses = 0;
+        for (std::size_t i = startPause_; i < pausesSoFar; ++i)
+            beatPasses += static_cast<double>(pauses[i].steps);
+        report(reports::PassesPerSecond, passes / seconds);
+        report(reports::BeatPassesPerSecond, beatPasses / seconds);
+        report(reports::PassCostCpuPercent, static_cast<double>(end.programNs - start_.programNs +
+                                                                end.serverNs - start_.serverNs) /
+                                                1e7 / seconds);
         report(reports::CpuNsPerPass,
                static_cast<double>(end.programNs - start_.programNs) / passes);
         report(reports::ServerCpuNsPerPass,

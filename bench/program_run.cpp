@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, bool reportStages) {
+    keepWaylandFromLoadingGl();
     QApplication app(argc, argv);
     if (reportStages)
         reportStage(reports::QtStartedNs);

@@ -13,6 +13,7 @@ inline constexpr const char* Pace = "pace";
 inline constexpr const char* Passes = "passes";
 inline constexpr const char* Startup = "startup";
 inline constexpr const char* Still = "still";
+inline constexpr const char* FloorX11 = "floor-x11"; // not the program: the floor client
 } // namespace mode
 
 // Start-up: the program's startup mode and the bare Qt loop alike.
@@ -30,9 +31,18 @@ inline constexpr const char* WindowPasses = "window_passes";
 inline constexpr const char* WindowStartNs = "window_start_ns";
 inline constexpr const char* WindowEndNs = "window_end_ns";
 inline constexpr const char* VmHwmEndKib = "vmhwm_end_kib";
+// The passes the drawn frames stood for, and program + display server, of one core.
+inline constexpr const char* BeatPassesPerSecond = "beat_passes_per_second";
+inline constexpr const char* PassCostCpuPercent = "cpu_percent";
 inline constexpr const char* PassCostReports[] = {
-    VmHwmAfterSetUpKib, PassesPerSecond, CpuNsPerPass, ServerCpuNsPerPass,
-    WindowPasses,       WindowStartNs,   WindowEndNs,  VmHwmEndKib};
+    VmHwmAfterSetUpKib, PassesPerSecond, CpuNsPerPass, ServerCpuNsPerPass,  WindowPasses,
+    WindowStartNs,      WindowEndNs,     VmHwmEndKib,  BeatPassesPerSecond, PassCostCpuPercent};
+
+// The floor client on X11 (the floor-x11 mode): the frames it showed, and its CPU and the X
+// server's a frame.
+inline constexpr const char* FloorFrames = "frames";
+inline constexpr const char* FloorProgramCpuNsPerFrame = "program_cpu_ns_per_frame";
+inline constexpr const char* FloorServerCpuNsPerFrame = "server_cpu_ns_per_frame";
 
 // The beat standing still (the still mode): its first wait for input, and every pass after it.
 inline constexpr const char* StoodStillNs = "stood_still_ns";
@@ -44,7 +54,9 @@ inline constexpr const char* Start = "start";     // the start pace, no input
 inline constexpr const char* Pointer = "pointer"; // pointer mode, the beat run by a key
 inline constexpr const char* Count0 = "0";
 inline constexpr const char* Count100 = "100";
+inline constexpr const char* Count532 = "532";
 inline constexpr const char* Count2136 = "2136";
+inline constexpr const char* Count4801 = "4801";
 inline constexpr const char* Count8516 = "8516";   // the pointer at the picture's bottom-right
 inline constexpr const char* Count10000 = "10000"; // pointer mode's count, set by a move
 } // namespace pace
@@ -55,14 +67,14 @@ struct RoundPace {
     const char* name;
     float count;
 };
-inline constexpr RoundPace RoundPaces[] = {{pace::Count0, 0},
-                                           {pace::Count100, 100},
-                                           {pace::Count2136, 2136},
-                                           {pace::Count8516, 8516},
+inline constexpr RoundPace RoundPaces[] = {{pace::Count0, 0},        {pace::Count100, 100},
+                                           {pace::Count532, 532},    {pace::Count2136, 2136},
+                                           {pace::Count4801, 4801},  {pace::Count8516, 8516},
                                            {pace::Count10000, 10000}};
 // Every pace that the pace mode reports, in the order the table shows them.
-inline constexpr const char* TablePaces[] = {pace::Count0,    pace::Count100,   pace::Count2136,
-                                             pace::Count8516, pace::Count10000, pace::Start};
+inline constexpr const char* TablePaces[] = {pace::Count0,     pace::Count100,  pace::Count532,
+                                             pace::Count2136,  pace::Count4801, pace::Count8516,
+                                             pace::Count10000, pace::Start};
 // The paces whose draw-to-screen delay the table shows: the slowest, a slow one set by the
 // pointer (its bottom-right corner) and the fastest.
 inline constexpr const char* DelayPaces[] = {pace::Start, pace::Count8516, pace::Count0};
@@ -73,6 +85,8 @@ inline constexpr const char* Count = "count"; // as the window held it
 inline constexpr const char* Steps = "steps"; // counting steps a pass asks for
 inline constexpr const char* PeriodNs = "period_ns";
 inline constexpr const char* PauseNs = "pause_ns";
+// Frames drawn a second: one a pass, or one a refresh where passes are quicker.
+inline constexpr const char* DrawnPerSecond = "drawn_per_second";
 inline constexpr const char* ProgramCpuPercent = "program_cpu_percent";
 inline constexpr const char* ServerCpuPercent = "server_cpu_percent";
 inline constexpr const char* CpuPercent = "cpu_percent";
@@ -83,6 +97,7 @@ inline constexpr const char* PaceFigures[] = {pace_figure::Count,
                                               pace_figure::Steps,
                                               pace_figure::PeriodNs,
                                               pace_figure::PauseNs,
+                                              pace_figure::DrawnPerSecond,
                                               pace_figure::ProgramCpuPercent,
                                               pace_figure::ServerCpuPercent,
                                               pace_figure::CpuPercent,

@@ -15,8 +15,6 @@ namespace {
 // hold.
 constexpr double FrameBytes = 4.0 * FrameWidth * FrameHeight;
 constexpr double FramesFloorMB = FrameCount * FrameBytes / 1e6;
-// The pace must keep its asked period from this many counting steps up.
-constexpr double FaithfulFromSteps = 2000;
 constexpr double PaceTolerance = 0.01;
 constexpr double PeakLimitMB = 55;
 constexpr double StartPaceCpuLimitPercent = 0.1;
@@ -40,10 +38,10 @@ std::string paceMeasure(const PaceFigure& pace) {
 }
 
 const PaceFigure& pace(const Figures& figures, const std::string& label) {
-    for (const PaceFigure& figure : figures.paces)
+    for (const PaceFigure& figure : figures.onX11.paces)
         if (figure.label == label)
             return figure;
-    return figures.paces.front();
+    return figures.onX11.paces.front();
 }
 
 std::string cpuUse(const CpuUse& use, const ServerFigures& on, const char* over) {
@@ -70,19 +68,21 @@ void addSlowPaceCpu(TextTable& table, const ServerFigures& on) {
 }
 
 void addPaces(TextTable& table, const Figures& figures) {
-    table.section("1. Pace fidelity: real passes of the window on Xvfb (xcb), drawing and pumping "
-                  "included; pass = pause to pause. CPU on X11 and on Wayland (weston)");
-    for (const PaceFigure& pace : figures.paces) {
-        const double steps = pace.askedNs / static_cast<double>(CountingStepLength.count());
-        const double error = percentOff(pace.periodNs, pace.askedNs);
-        const bool checked = steps >= FaithfulFromSteps;
-        table.row(paceMeasure(pace),
-                  text("asked %s, pass %s (%+.2f %%), pause alone %s (%+.2f %%) [%d]",
-                       ms(pace.askedNs).c_str(), ms(pace.periodNs).c_str(), error,
-                       ms(pace.pauseNs).c_str(), percentOff(pace.pauseNs, pace.askedNs),
-                       pace.samples),
-                  checked ? "pass within ±1 % of asked" : "", checked,
-                  std::abs(error) <= PaceTolerance * 100);
+    table.section("1. Pace fidelity: real passes of the window on Xvfb (xcb) and on weston "
+                  "(wayland), drawing and pumping included; pass = pause to pause, over the passes "
+                  "each drawn frame stands for (one a refresh at the quicker paces). CPU on X11 "
+                  "and on Wayland");
+    for (const ServerFigures* on : {&figures.onX11, &figures.onWayland}) {
+        for (const PaceFigure& pace : on->paces) {
+            const double error = percentOff(pace.periodNs, pace.askedNs);
+            table.row(on->platform + ", " + paceMeasure(pace),
+                      text("asked %s, pass %s (%+.2f %%): beat %.1f frames/s, %.1f drawn/s; "
+                           "pause alone %s (%+.2f %%) [%d]",
+                           ms(pace.askedNs).c_str(), ms(pace.periodNs).c_str(), error,
+                           1e9 / pace.periodNs, pace.drawnPerSecond, ms(pace.pauseNs).c_str(),
+                           percentOff(pace.pauseNs, pace.askedNs), pace.samples),
+                      "pass within ±1 % of asked", true, std::abs(error) <= PaceTolerance * 100);
+        }
     }
     const double askedRatio = pace(figures, reports::pace::Start).askedNs /
                               pace(figures, reports::pace::Count10000).askedNs;
@@ -101,13 +101,22 @@ void addPassCosts(TextTable& table, const Figures& figures) {
          {std::pair{"xcb on Xvfb", &figures.onX11},
           std::pair{"wayland on weston (an X client of Xvfb)", &figures.onWayland}}) {
         const PassCostFigure& cost = on->passCost;
-        table.row(name, text("%.0f frames/s, CPU a pass %s + %s %s = %s, %.3f screen frames a "
-                             "pass [%d]",
-                             cost.passesPerSecond, ms(cost.programCpuNsPerPass).c_str(),
-                             on->server.c_str(), ms(cost.serverCpuNsPerPass).c_str(),
+        table.row(name, text("beat %.0f passes/s drawn as %.1f frames/s, CPU a drawn frame %s + "
+                             "%s %s = %s, %.3f screen frames a drawn frame, %.2f %% of a core "
+                             "[%d]",
+                             cost.beatPassesPerSecond, cost.passesPerSecond,
+                             ms(cost.programCpuNsPerPass).c_str(), on->server.c_str(),
+                             ms(cost.serverCpuNsPerPass).c_str(),
                              ms(cost.programCpuNsPerPass + cost.serverCpuNsPerPass).c_str(),
-                             cost.screenFramesPerPass, cost.samples));
+                             cost.screenFramesPerPass, cost.cpuPercent, cost.samples));
     }
+    const double floorRatio =
+        (figures.onX11.passCost.programCpuNsPerPass + figures.onX11.passCost.serverCpuNsPerPass) /
+        figures.x11FloorCpuNsPerFrame;
+    table.row("X11 floor client: 18 pixmaps, one CopyArea of the changing part a refresh",
+              text("CPU a frame, client + X %s [%d]; xcb at count 0 : floor %.2f×",
+                   ms(figures.x11FloorCpuNsPerFrame).c_str(), figures.x11FloorSamples, floorRatio),
+              "≤ 1.5×", true, floorRatio <= 1.5);
     const PassCostFigure& off = figures.offscreen;
     table.row("offscreen platform", text("%.0f frames/s, CPU a pass %s [%d]", off.passesPerSecond,
                                          ms(off.programCpuNsPerPass).c_str(), off.samples));

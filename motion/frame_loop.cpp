@@ -51,6 +51,18 @@ int advanceFrame(MotionState& m) {
     return m.FrameIndex;
 }
 
+int advanceFrames(MotionState& m, std::int64_t passes) {
+    advanceFrame(m);
+    if (passes <= 1)
+        return m.FrameIndex;
+    // The first pass has consumed the command: every later one moves the frame by the same
+    // amount and changes nothing else.
+    MotionState next = m;
+    const int move = (advanceFrame(next) - m.FrameIndex + FrameCount) % FrameCount;
+    m.FrameIndex = wrap(m.FrameIndex + static_cast<int>((passes - 1) % FrameCount) * move);
+    return m.FrameIndex;
+}
+
 bool beatStandsStill(const MotionState& m) {
     return m.Command == commands::Stopped && m.Reverse == 0;
 }

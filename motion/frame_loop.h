@@ -15,6 +15,11 @@ void setStartValues(MotionState& m);
 // Returns the frame the pass shows.
 int advanceFrame(MotionState& m);
 
+// `passes` passes (at least one) with no input between them, counted out in one step: the
+// same FrameIndex, Command, Forward and Reverse as that many calls of advanceFrame. Returns the
+// frame the last of them shows.
+int advanceFrames(MotionState& m, std::int64_t passes);
+
 // The next pass would show the frame on show again. Only the handlers change the fields this
 // reads, so every pass after it shows that frame too, until an input arrives.
 bool beatStandsStill(const MotionState& m);

@@ -1,6 +1,7 @@
 #include "program_window.h"
 
 #include "fixed_size_guard.h"
+#include "screen_refresh_sync.h"
 #include "wayland_screen_sync.h"
 #include "wayland_size_hints.h"
 #include "wayland_window_frame.h"
@@ -17,6 +18,13 @@ WindowSystem runningWindowSystem() {
     if (name == QLatin1String("wayland"))
         return WindowSystem::Wayland;
     return WindowSystem::Headless;
+}
+
+void keepWaylandFromLoadingGl() {
+    if (qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") ||
+        qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+        return;
+    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
 }
 
 ProgramWindow::ProgramWindow(WindowSystem system)
@@ -58,7 +66,13 @@ void ProgramWindow::showAndActivate() const {
 }
 
 std::unique_ptr<ScreenSync> ProgramWindow::makeScreenSync() const {
-    if (system_ == WindowSystem::Wayland)
+    switch (system_) {
+    case WindowSystem::Wayland:
         return std::make_unique<WaylandScreenSync>();
+    case WindowSystem::X11:
+        return std::make_unique<ScreenRefreshSync>();
+    case WindowSystem::Headless:
+        break;
+    }
     return std::make_unique<ScreenSync>();
 }

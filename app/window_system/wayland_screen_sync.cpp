@@ -10,11 +10,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // A compositor answers within a refresh or two of its screen. It does not answer at all while
-// the window cannot be seen (minimised, or on another workspace): the frame loop then goes on
-// after this long, instead of standing still until the window is seen again.
+// the window cannot be seen (minimised, or on another workspace): frames are drawn again after
+// this long, so that the window is up to date when it is seen again.
 constexpr std::chrono::milliseconds LongestWaitForScreen{100};
 
 void* nativeResource(const char* name, QWindow* window = nullptr) {
@@ -35,6 +33,12 @@ WaylandScreenSync::~WaylandScreenSync() {
         wl_event_queue_destroy(queue_);
 }
 
+bool WaylandScreenSync::screenTakesFrame() {
+    if (callback_)
+        readAnswersWithoutWaiting();
+    return !callback_ || std::chrono::steady_clock::now() - askedAt_ >= LongestWaitForScreen;
+}
+
 void WaylandScreenSync::frameWillBeDrawn(const QWidget& area) {
     forgetCallback();
     // The display area draws into the surface of the top-level window it is in.
@@ -44,19 +48,26 @@ void WaylandScreenSync::frameWillBeDrawn(const QWidget& area) {
     auto* surface = static_cast<wl_surface*>(nativeResource("surface", window));
     if (!surface)
         return;
-    // The request goes on Qt's own surface, but its answer must come to our queue: Qt's event
-    // loop, which dispatches the surface's default queue, does not run until the pause is over.
+    // The request goes on Qt's own surface, so that it belongs to the commit of this frame, but
+    // its answer comes to our queue.
     auto* ours = static_cast<wl_surface*>(wl_proxy_create_wrapper(surface));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(ours), queue_);
     callback_ = wl_surface_frame(ours);
     wl_proxy_wrapper_destroy(ours);
     static constexpr wl_callback_listener listener{.done = &WaylandScreenSync::onFrameDone};
     wl_callback_add_listener(callback_, &listener, this);
+    askedAt_ = std::chrono::steady_clock::now();
 }
 
 void WaylandScreenSync::frameDrawn() {
-    if (callback_)
-        waitForFrameDone(Clock::now() + LongestWaitForScreen);
+    // A full socket (the compositor is behind) keeps the rest for Qt's next flush; a broken
+    // connection is Qt's to report, at the next pump.
+    if (display_)
+        wl_display_flush(display_);
+}
+
+std::chrono::nanoseconds WaylandScreenSync::refreshInterval(const QWidget& area) const {
+    return display_ ? ScreenRefreshSync::refreshInterval(area) : std::chrono::nanoseconds{};
 }
 
 void WaylandScreenSync::onFrameDone(void* data, wl_callback*, unsigned) {
@@ -70,27 +81,18 @@ void WaylandScreenSync::forgetCallback() {
     callback_ = nullptr;
 }
 
-void WaylandScreenSync::waitForFrameDone(Clock::time_point deadline) {
+void WaylandScreenSync::readAnswersWithoutWaiting() {
     // Qt's own event thread reads the same connection; libwayland lets several readers take
-    // turns through prepare_read, read_events and cancel_read.
-    while (callback_) {
-        if (wl_display_prepare_read_queue(display_, queue_) != 0) {
-            if (wl_display_dispatch_queue_pending(display_, queue_) < 0)
-                return;
-            continue;
-        }
-        wl_display_flush(display_);
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd readable{.fd = wl_display_get_fd(display_), .events = POLLIN, .revents = 0};
-        if (left.count() > 0 && poll(&readable, 1, static_cast<int>(left.count()) + 1) > 0) {
-            if (wl_display_read_events(display_) < 0)
-                return;
-        } else {
-            wl_display_cancel_read(display_);
-        }
-        // A broken connection is Qt's to report, at the next pump.
-        if (wl_display_dispatch_queue_pending(display_, queue_) < 0 || Clock::now() >= deadline)
-            return;
+    // turns through prepare_read, read_events and cancel_read. A broken connection is Qt's to
+    // report, at the next pump.
+    if (wl_display_prepare_read_queue(display_, queue_) != 0) {
+        wl_display_dispatch_queue_pending(display_, queue_);
+        return;
     }
+    pollfd readable{.fd = wl_display_get_fd(display_), .events = POLLIN, .revents = 0};
+    if (poll(&readable, 1, 0) > 0)
+        wl_display_read_events(display_);
+    else
+        wl_display_cancel_read(display_);
+    wl_display_dispatch_queue_pending(display_, queue_);
 }

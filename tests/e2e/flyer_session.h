@@ -70,6 +70,11 @@ public:
     QImage grabScreen(const QRect& rect) const {
         return display_.grab(view_.window, view_.toWindow(rect));
     }
+    // Covers the client area with a window of the test's own, and takes it away again.
+    xcb_window_t coverClientArea() const {
+        return display_.cover(view_.window, view_.toWindow(QRect(QPoint(0, 0), ClientSize)));
+    }
+    void uncover(xcb_window_t cover) const { display_.uncover(cover); }
     // The window as the viewer sees it: on Wayland with the frame the program draws.
     QImage screenshot() const;
     // For a failure message: saves what the screen shows of rect (client coordinates) in the
@@ -92,8 +97,6 @@ public:
     // sends, on Wayland with the close button of the window's title bar.
     bool closeWindow() const;
 
-    // Covers the window with another for a while, as another program's window would (X11).
-    bool coverWindow(std::chrono::milliseconds span) const { return display_.coverScreen(span); }
     // Drags the title bar, from a point of it (in client coordinates), by `by`.
     bool dragTitleBar(QPoint from, QPoint by) const;
     // The client area's top-left corner on the screen that the test reads.

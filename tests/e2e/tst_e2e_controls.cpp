@@ -9,8 +9,10 @@ namespace {
 
 // About a second of a run at the paces the pointer sets below.
 constexpr int PaceChangesToWatch = 30;
-// Two looks may each come a little late; no more than this share of the pace gets lost.
+// Two looks may each come a little late, and a busy machine may delay a pass: the pace seen
+// lies within these shares of the count's.
 constexpr double QuickestPaceShare = 0.8;
+constexpr double SlowestPaceShare = 1.25;
 
 // In pointer mode each move steps one frame: back when the pointer goes up, else forward.
 // The first move of the mode goes as low as any earlier move went, so it always counts as
@@ -110,8 +112,11 @@ private slots:
     void runKeepsThePaceThePointerSets_data() {
         QTest::addColumn<QPoint>("spot");
         QTest::addColumn<double>("paceMs");
+        // A frame for every refresh of a 60 Hz screen, and quicker ones the screen cannot all
+        // show: the beat keeps the count's pace all the same.
         QTest::newRow("near the bottom-right corner") << SlowestPacePoint << 25.4;
         QTest::newRow("near the middle of the right edge") << QPoint(700, 245) << 12.7;
+        QTest::newRow("halfway across, three-quarters down") << QPoint(352, 363) << 9.45;
     }
 
     void runKeepsThePaceThePointerSets() {
@@ -123,11 +128,12 @@ private slots:
         QVERIFY(session_.typeKey(QStringLiteral("plus")));
         const QList<Sighting> seen = watch().watchChanges(PaceChangesToWatch, PassTimeout);
         QVERIFY2(runsIn(1, seen, PaceChangesToWatch), listFrames(seen).constData());
-        // A busy machine only ever slows the beat down, so only a beat that is clearly too
-        // quick fails.
         const double measured = millisecondsPerFrame(seen);
-        QVERIFY2(measured >= QuickestPaceShare * paceMs,
-                 qPrintable(QStringLiteral("%1 ms a frame").arg(measured)));
+        QVERIFY2(measured >= QuickestPaceShare * paceMs && measured <= SlowestPaceShare * paceMs,
+                 qPrintable(QStringLiteral("%1 ms a frame, %2 asked; %3")
+                                .arg(measured)
+                                .arg(paceMs)
+                                .arg(QString::fromLatin1(listFrames(seen)))));
 
         QVERIFY(session_.typeKey(QStringLiteral("period")));
         QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));

@@ -42,6 +42,24 @@ private slots:
             qPrintable(
                 QStringLiteral("%1 looks saw only %2 of the frames").arg(looks).arg(seen.count())));
     }
+
+    // Another window over the program's takes its pixels away; once it goes, the frame on
+    // show is back, whole, with no pass of the beat to draw it.
+    void aCoveredWindowShowsTheFrameOnShowOnceUncovered() {
+        // The set-up is over once frame 1 shows; a step then stops the beat on frame 2.
+        const FrameWatch watch = session_.watch();
+        QVERIFY2(watch.waitForFrame(1, PassTimeout), qPrintable(watch.describe()));
+        QVERIFY(session_.typeKey(QStringLiteral("period")));
+        constexpr int stoppedOn = 2;
+        QVERIFY2(watch.waitForFrame(stoppedOn, PassTimeout), qPrintable(watch.describe()));
+
+        const xcb_window_t cover = session_.coverClientArea();
+        const bool covered = !watch.frameOnShow().has_value();
+        session_.uncover(cover);
+        QVERIFY2(covered, "the cover left the frame in sight");
+        QVERIFY2(watch.waitForFrame(stoppedOn, PassTimeout), qPrintable(watch.describe()));
+        QVERIFY2(watch.staysOn(stoppedOn), qPrintable(watch.describe()));
+    }
 };
 
 QTEST_GUILESS_MAIN(PixelsTest)

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <thread>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -65,7 +67,9 @@ private slots:
         QVERIFY(passHasJustBegun());
         const std::optional<int> frame = session_.watch().frameOnShow();
         QVERIFY(frame);
-        QVERIFY(session_.coverWindow(100ms));
+        const xcb_window_t cover = session_.coverClientArea();
+        std::this_thread::sleep_for(100ms);
+        session_.uncover(cover);
         // Well within the pass, which still has seconds to go.
         QVERIFY2(session_.watch().waitForFrame(*frame, AnswerTime),
                  qPrintable(session_.saveScreenshot(PictureRect, "uncovered") + ": " +

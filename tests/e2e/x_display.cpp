@@ -1,11 +1,8 @@
 #include "x_display.h"
 
-#include <array>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -94,24 +91,26 @@ bool XDisplay::requestClose(xcb_window_t window) const {
     return sent;
 }
 
-bool XDisplay::coverScreen(std::chrono::milliseconds span) const {
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+xcb_window_t XDisplay::cover(xcb_window_t window, const QRect& rect) const {
     const xcb_window_t cover = xcb_generate_id(connection_);
-    // A colour no frame shows, left behind wherever the window below does not draw again.
-    constexpr std::uint32_t Magenta = 0xff00ff;
-    const std::array<std::uint32_t, 2> values{Magenta, 1};
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, cover, screen->root, 0, 0,
-                      screen->width_in_pixels, screen->height_in_pixels, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values.data());
+    const uint32_t black = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->black_pixel;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, cover, window,
+                      static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
+                      static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
+                      &black);
     xcb_map_window(connection_, cover);
-    xcb_flush(connection_);
-    std::this_thread::sleep_for(span);
-    const auto cookie = xcb_destroy_window_checked(connection_, cover);
-    xcb_generic_error_t* failure = xcb_request_check(connection_, cookie);
-    const bool done = failure == nullptr;
-    std::free(failure);
-    return done;
+    roundTrip();
+    return cover;
+}
+
+void XDisplay::uncover(xcb_window_t cover) const {
+    xcb_destroy_window(connection_, cover);
+    roundTrip();
+}
+
+void XDisplay::roundTrip() const {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 xcb_atom_t XDisplay::atom(const char* name) const {

@@ -4,8 +4,6 @@
 #include <QRect>
 #include <QString>
 
-#include <chrono>
-
 #include <xcb/xcb.h>
 
 // The test's own connection to the X server: it reads a window's pixels far faster than a
@@ -29,14 +27,17 @@ public:
     // WM_DELETE_WINDOW through WM_PROTOCOLS, as a window manager's close button sends it.
     bool requestClose(xcb_window_t window) const;
 
-    // Covers the whole screen with a window of one colour, as another program's window would
-    // cover the windows below it, for a while; then takes it away again.
-    bool coverScreen(std::chrono::milliseconds span) const;
+    // Covers rect of `window` (window coordinates) with a black window of the test's own, as
+    // another window dragged over it would, and takes the cover away again: the server then
+    // asks `window` to draw the uncovered part anew. Both return once the server has done it.
+    xcb_window_t cover(xcb_window_t window, const QRect& rect) const;
+    void uncover(xcb_window_t cover) const;
 
     const QString& error() const { return error_; }
 
 private:
     bool hasRgb32Pixels() const;
+    void roundTrip() const;
     xcb_atom_t atom(const char* name) const;
 
     xcb_connection_t* connection_ = nullptr;

@@ -13,6 +13,7 @@ private slots:
     void onePass_data();
     void onePass();
     void noInputRunsForwardForEver();
+    void passesCountedOutInOneStepMatchSinglePasses();
     void standsStillExactlyWhenPassesShowTheSameFrame();
     void startValuesOverwriteOnlyCommandAndPace();
     void countingSteps_data();
@@ -23,6 +24,24 @@ namespace {
 struct Motion {
     int frame, command, forward, reverse;
 };
+
+// Each of these commands in every running direction, on every frame.
+QList<MotionState> everyMotion(std::initializer_list<int> commandsToTry) {
+    QList<MotionState> all;
+    for (const int command : commandsToTry) {
+        for (const auto& [forward, reverse] : {std::pair{0, 0}, {1, 0}, {0, 1}}) {
+            for (int frame = 0; frame < FrameCount; ++frame) {
+                MotionState m;
+                m.FrameIndex = frame;
+                m.Command = command;
+                m.Forward = forward;
+                m.Reverse = reverse;
+                all << m;
+            }
+        }
+    }
+    return all;
+}
 } // namespace
 Q_DECLARE_METATYPE(Motion)
 
@@ -97,24 +116,43 @@ void FrameLoopTest::noInputRunsForwardForEver() {
         QCOMPARE(advanceFrame(m), pass % FrameCount);
 }
 
+void FrameLoopTest::passesCountedOutInOneStepMatchSinglePasses() {
+    using namespace commands;
+    // Every command a pump can leave, in every motion; runs of passes up to two turns of the
+    // beat, and the long runs a refresh holds at the quickest paces.
+    QList<qint64> runs;
+    for (qint64 passes = 1; passes <= 2 * FrameCount + 1; ++passes)
+        runs << passes;
+    runs << 5556 << 100003;
+    for (const MotionState& start :
+         everyMotion({StepBack, RunBackward, Stopped, Running, StepForward, RunForward})) {
+        for (const qint64 passes : runs) {
+            MotionState one = start;
+            for (qint64 pass = 0; pass < passes; ++pass)
+                advanceFrame(one);
+            MotionState all = start;
+            QCOMPARE(advanceFrames(all, passes), one.FrameIndex);
+            if (!(all == one))
+                QFAIL(qPrintable(
+                    QStringLiteral("%1 passes from frame %2, command %3, forward %4, reverse %5")
+                        .arg(passes)
+                        .arg(start.FrameIndex)
+                        .arg(start.Command)
+                        .arg(start.Forward)
+                        .arg(start.Reverse)));
+        }
+    }
+}
+
 void FrameLoopTest::standsStillExactlyWhenPassesShowTheSameFrame() {
     // Every motion a pass can leave behind it, on every frame.
-    for (const int command : {commands::Stopped, commands::Running}) {
-        for (const auto& [forward, reverse] : {std::pair{0, 0}, {1, 0}, {0, 1}}) {
-            for (int frame = 0; frame < FrameCount; ++frame) {
-                MotionState m;
-                m.FrameIndex = frame;
-                m.Command = command;
-                m.Forward = forward;
-                m.Reverse = reverse;
-                const MotionState before = m;
-                const bool sameFrame = advanceFrame(m) == frame;
-                QCOMPARE(beatStandsStill(before), sameFrame);
-                // Nothing changed, so the pass after it shows the same frame again.
-                if (sameFrame)
-                    QCOMPARE(m, before);
-            }
-        }
+    for (const MotionState& before : everyMotion({commands::Stopped, commands::Running})) {
+        MotionState m = before;
+        const bool sameFrame = advanceFrame(m) == before.FrameIndex;
+        QCOMPARE(beatStandsStill(before), sameFrame);
+        // Nothing changed, so the pass after it shows the same frame again.
+        if (sameFrame)
+            QCOMPARE(m, before);
     }
 }
 
