@@ -3,7 +3,7 @@
 # frames/image01.jpg .. image18.jpg only if frame-check passes. Also redraws
 # art/contact-sheet.png.
 #
-# Three steps: the sky picture (sky.pov, once, a few minutes); the part of the
+# Three steps: the sky picture (sky.pov, once, about ten minutes); the part of the
 # picture below the wings (once); the part with the wings (each frame). The
 # still part is shared so radiosity, which samples the whole view, cannot let
 # the wings change it. Same pixels on every run: no jitter anywhere, and each

@@ -11,8 +11,9 @@ global_settings { assumed_gamma 1.0 }
 // Tilted up so the horizon lies just above the bottom edge of the picture.
 #declare SkyPitch = 13.5;
 // The picture is a window on a wider view, shifted sideways by this many
-// picture widths to frame the clouds where the wings sweep.
-#ifndef (SkyShift) #declare SkyShift = 0; #end
+// picture widths: clear blue above the machine, cloud where the wings sweep
+// low, which keeps the steps of the wing beat even.
+#ifndef (SkyShift) #declare SkyShift = 0.314; #end
 // Widths rendered side by side; more than one gives an overview to choose from.
 #ifndef (SkyWidths) #declare SkyWidths = 1; #end
 
@@ -29,13 +30,13 @@ global_settings { assumed_gamma 1.0 }
 #declare CloudBase = 1.0;
 #declare CloudLayer = 1.5;     // room above the base for the tallest tops
 #declare CloudReach = 32;      // the farthest clouds, beyond them only haze
-#declare HazeDistance = 18;    // clouds this far off have faded to two thirds
+#declare HazeDistance = 26;    // clouds this far off have faded to two thirds
 #declare Coverage = 0.52;      // more of the sky is cloud as this grows
 #declare TopsPerCover = 5;     // height of a cloud per unit of cover above the threshold
-#declare Edge = 14;            // sharpness of a near cloud's edge
+#declare Edge = 28;            // sharpness of a near cloud's edge
 #declare BaseRamp = 0.12;      // thickness of the flat base's soft underside
 #declare Opacity = 9;          // absorption per kilometre inside a cloud
-#declare SunlitWhite = rgb <1.08, 1.04, 0.97>;
+#declare SunlitWhite = rgb <1.0, 0.97, 0.91>;
 #declare ShadowGrey = rgb <0.22, 0.26, 0.36>;
 // Media samples along each ray: fewer leave stripes inside the clouds.
 #declare CloudSamples = 100;
@@ -73,6 +74,22 @@ sky_sphere {
             [1.0 rgbt <0.9, 0.92, 1.0, 0>]
         }
     }
+    // Faint cirrus streaks high above the cumulus.
+    pigment {
+        wrinkles
+        turbulence <0.5, 0.2, 0.5>
+        octaves 7
+        omega 0.6
+        lambda 2.4
+        color_map {
+            [0.00 rgbt <1, 0.99, 0.97, 1>]
+            [0.34 rgbt <1, 0.99, 0.97, 1>]
+            [0.70 rgbt <1, 0.99, 0.97, 0.68>]
+            [1.00 rgbt <1, 0.99, 0.97, 0.36>]
+        }
+        scale <0.5, 0.025, 0.08>
+        rotate y * 30
+    }
 }
 
 // Where clouds stand: two sizes of cell, so big clouds and small ones mix.
@@ -85,23 +102,24 @@ sky_sphere {
 // Three scales of bulge: the towers, the cauliflower billows, the frayed edge.
 #declare Lumps = function { pattern { bozo turbulence 0.4 octaves 3 scale 0.55 translate 9 } }
 #declare Billows =
-    function { pattern { bozo turbulence 0.6 octaves 6 omega 0.55 lambda 2.2 scale 0.22 } }
+    function { pattern { bozo turbulence 0.6 octaves 7 omega 0.55 lambda 2.2 scale 0.18 } }
 #declare Fray =
-    function { pattern { bozo turbulence 0.8 octaves 4 omega 0.6 scale 0.045 translate 5 } }
+    function { pattern { bozo turbulence 0.8 octaves 4 omega 0.6 scale 0.03 translate 5 } }
 
 // Positive inside a cloud: a flat base, a dome whose height follows the cover.
 #declare Mass = function(x, y, z) {
     Cover(x, z) * TopsPerCover - (y - CloudBase) + 0.5 * (Lumps(x, y, z) - 0.5)
 }
 #declare Shape = function(x, y, z) {
-    Mass(x, y, z) + 0.45 * (Billows(x, y, z) - 0.5) + 0.2 * (Fray(x, y, z) - 0.5)
+    Mass(x, y, z) + 0.5 * (Billows(x, y, z) - 0.5) + 0.38 * (Fray(x, y, z) - 0.5)
 }
 // Far clouds get softer edges: the samples along a long ray lie far apart,
-// and sharp edges between them would show as stripes.
+// and sharp edges between them would show as stripes. Where the cover is too
+// thin for any bulge to make cloud, the bulges are not worked out at all.
 #declare Density = function(x, y, z) {
-    select(Cover(x, z) + 0.12, 0,
-        min(1, max(0, Shape(x, y, z) * Edge / (1 + sqrt(x * x + y * y + z * z) / 5)))
-        * min(1, max(0, (y - CloudBase) / (BaseRamp * (1 + sqrt(x * x + y * y + z * z) / 5))))
+    select(Cover(x, z) + 0.18, 0,
+        min(1, max(0, Shape(x, y, z) * Edge / (1 + sqrt(x * x + y * y + z * z) / 7)))
+        * min(1, max(0, (y - CloudBase) / (BaseRamp * (1 + sqrt(x * x + y * y + z * z) / 7))))
         * exp(-(x * x + y * y + z * z) / (HazeDistance * HazeDistance)))
 }
 
@@ -110,8 +128,8 @@ sky_sphere {
 // only the mass), and weaker low in the cloud, so bases are grey.
 #declare Inside = function(S) { min(1, max(0, S * 8)) }
 #declare Sunlight = function(x, y, z) {
-    select(Cover(x, z) + 0.12, 0,
-        exp(-2.6 * (0.45 * Inside(Shape(x + 0.05 * SunX, y + 0.05 * SunY, z + 0.05 * SunZ))
+    select(Cover(x, z) + 0.18, 0,
+        exp(-2.6 * (0.95 * Inside(Shape(x + 0.04 * SunX, y + 0.04 * SunY, z + 0.04 * SunZ))
                   + 0.35 * Inside(Mass(x + 0.18 * SunX, y + 0.18 * SunY, z + 0.18 * SunZ))
                   + 0.30 * Inside(Mass(x + 0.5 * SunX, y + 0.5 * SunY, z + 0.5 * SunZ))))
         * (0.55 + 0.45 * min(1, max(0, (y - CloudBase) / 0.5))))
