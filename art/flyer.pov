@@ -1,10 +1,25 @@
 // Quorvanel Flyer: the flapping-wing machine against a cloudy sky, one frame
-// of the wing beat per render. Pass the frame as Declare=Frame=0 .. 17.
+// of the wing beat per render. Pass the frame as Declare=Frame=0 .. 17, and
+// the folder holding the sky picture that sky.pov renders as +L<folder>.
 #version 3.7;
 
+// Radiosity fills the shadows with the sky's blue and the ground's bounce.
+// A fixed pretrace and one thread per render make it the same on every run.
 global_settings {
     assumed_gamma 1.0
     max_trace_level 5
+    radiosity {
+        pretrace_start 0.08
+        pretrace_end 0.01
+        count 120
+        nearest_count 8
+        error_bound 0.5
+        recursion_limit 1
+        low_error_factor 0.5
+        gray_threshold 0
+        brightness 1
+        always_sample off
+    }
 }
 
 #ifndef (Frame)
@@ -59,14 +74,6 @@ global_settings {
 #declare PaddleWidth = 0.72;
 #declare PaddleThickness = 0.05;
 
-// ---- Sky -----------------------------------------------------------------
-#declare SkyHorizon = -0.3;
-#declare SkySpan = 0.75;
-#declare CloudRoughness = 0.7;
-#declare CirrusRoughness = 0.85;
-#declare GrainStrength = 0.19;
-#declare GrainSize = 0.003;
-
 // ---- The wing beat -------------------------------------------------------
 // <lift, lean, twist> in degrees for each frame (see Wing in machine.inc).
 // The wings rise over ten frames, 2 to 12, leaning back with the paddles
@@ -97,31 +104,30 @@ global_settings {
     <18.5,   -8,   66>   // 17
 }
 
+#declare CameraLocation = <2.6, 2.6, -12.5>;
+#declare CameraLookAt = <0.05, 1.05, 0>;
+#declare CameraAngle = 40;
 camera {
-    location <2.6, 2.6, -12.5>
-    look_at <0.05, 1.05, 0>
+    location CameraLocation
+    look_at CameraLookAt
     right x * 700 / 490
-    angle 40
+    angle CameraAngle
 }
 
-// The sun: an area light for soft shadows; no jitter so every run matches.
+#include "sun.inc"
+#include "backdrop.inc"
+
+// The sun, on the bright side of the sky picture: an area light without
+// jitter gives soft shadow edges that are the same on every run.
 light_source {
-    <-30, 45, -35>
-    rgb <1.0, 0.97, 0.9> * 1.15
-    area_light x * 6, y * 6, 7, 7
+    SunDirection * 200
+    SunColour
+    area_light x * 8, y * 8, 9, 9
     adaptive 1
     circular
     orient
 }
 
-// Skylight filling the shadowed sides; it casts no shadows of its own.
-light_source {
-    <25, 10, -30>
-    rgb <0.35, 0.42, 0.55>
-    shadowless
-}
-
-#include "sky.inc"
 #include "machine.inc"
 
 Flyer(WingPose[Frame])
