@@ -108,9 +108,9 @@ private:
         return program;
     }
 
-    // The start pace, pointer mode and rounds of the other paces, PaceRuns times: their CPU use
-    // and draw-to-screen delays into `figures`, and every run's reports.
-    Reports slowPaces(const DisplayServer& server, ServerFigures& figures) {
+    // The start pace, pointer mode and rounds of the other paces, PaceRuns times: the pace table,
+    // their CPU use and draw-to-screen delays into `figures`.
+    void slowPaces(const DisplayServer& server, ServerFigures& figures) {
         Reports all;
         std::map<std::string, ScreenDelays> delays;
         startToPointer_.clear();
@@ -158,7 +158,6 @@ private:
         figures.slowRuns = PaceRuns;
         for (const char* pace : reports::DelayPaces)
             figures.delays.push_back(delayFigure(pace, delays[pace]));
-        return all;
     }
 
     // The passes drawn at this pace in the run, phase by phase. The first pass of a phase is

@@ -6,9 +6,9 @@ class QWidget;
 
 // Brings a frame that the display area has just drawn onto the screen at once, so that the
 // compositor shows it at its next repaint even when a long pause follows, and tells the area
-// when the screen has yet to show the frame before. On X11 there is
-// nothing to do: Qt hands the pixels to the X server as it draws, and the server shows them at
-// once. A Wayland compositor gets them only when the connection is flushed.
+// when the screen has yet to show the frame before. On X11 there is nothing to do: Qt hands the
+// pixels to the X server as it draws, and the server shows them at once. A Wayland compositor
+// gets them only when the connection is flushed.
 class ScreenSync {
 public:
     virtual ~ScreenSync() = default;
