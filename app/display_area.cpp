@@ -48,6 +48,9 @@ void DisplayArea::showPicture(const QImage& picture) {
         return;
     const bool first = picture_ == nullptr;
     picture_ = &picture;
+    // The surface covers the part that changes; the first picture is painted whole beneath it.
+    if (pictureSurface_ && pictureSurface_->show(picture) && !first)
+        return;
     const QRect changed = first ? rect() : changingArea_.translated(contentsRect().topLeft());
     // While the screen has yet to show the frame before, this one is painted by the next pump:
     // drawn now, it would replace that one unseen.

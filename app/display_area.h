@@ -1,6 +1,7 @@
 #pragma once
 
 #include "held_input.h"
+#include "picture_surface.h"
 #include "pointer_rules.h"
 #include "screen_sync.h"
 
@@ -26,6 +27,10 @@ public:
     // Holds this picture from now on (no copy: it stays the caller's), paints it at once and
     // brings it to the screen.
     void showPicture(const QImage& picture);
+    // From now on the pictures go to the screen through `surface` where it can show them.
+    void setPictureSurface(std::unique_ptr<PictureSurface> surface) {
+        pictureSurface_ = std::move(surface);
+    }
     // Every picture shown after the first differs from the one before it only within `area`
     // (in picture coordinates), so only that is painted again.
     void setChangingArea(QRect area) { changingArea_ = area; }
@@ -54,6 +59,7 @@ private:
 
     HeldInput input_;
     std::unique_ptr<ScreenSync> screenSync_;
+    std::unique_ptr<PictureSurface> pictureSurface_;
     const QImage* picture_ = nullptr;
     QRect changingArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     QRect visibleArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};

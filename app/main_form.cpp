@@ -36,7 +36,14 @@ MainForm::MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& windo
     Picture1->setGeometry(QRect(QPoint(0, 0), DisplayArea::OuterSize));
     Picture1->setVisibleArea(QRect(-Picture1->pos(), ClientSize));
     window.hold(*this, ClientSize);
-    Picture1->setChangingArea(areaThatDiffers(holders_));
+    const QRect changing = areaThatDiffers(holders_);
+    Picture1->setChangingArea(changing);
+    std::array<const QImage*, FrameCount> pictures{};
+    for (int i = 0; i < FrameCount; ++i)
+        pictures[i] = &holders_[i].picture;
+    Picture1->setPictureSurface(window.makePictureSurface(
+        *Picture1, QRect(Picture1->contentsRect().topLeft(), holders_[0].picture.size()),
+        pictures, changing));
     // The window shows from its first exposure the picture that the set-up puts on show, even
     // if it is not activated at once (a locked screen, a desktop that keeps new windows from
     // taking the focus).

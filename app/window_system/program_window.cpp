@@ -6,6 +6,7 @@
 #include "wayland_size_hints.h"
 #include "wayland_window_frame.h"
 #include "x11_motif_hints.h"
+#include "x11_picture_surface.h"
 #include "x11_window_loss_watch.h"
 
 #include <QGuiApplication>
@@ -75,4 +76,16 @@ std::unique_ptr<ScreenSync> ProgramWindow::makeScreenSync() const {
         break;
     }
     return std::make_unique<ScreenSync>();
+}
+
+std::vector<QImage> ProgramWindow::pictureMemory(int, QSize) {
+    return {};
+}
+
+std::unique_ptr<PictureSurface> ProgramWindow::makePictureSurface(
+    const QWidget& area, QRect pictureRect, std::span<const QImage* const> pictures,
+    QRect changing) const {
+    if (system_ == WindowSystem::X11)
+        return X11PictureSurface::make(area, pictureRect, pictures, changing);
+    return nullptr;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "picture_surface.h"
 #include "screen_sync.h"
 
-#include <QSize>
+#include <QImage>
+#include <QRect>
 
 #include <memory>
+#include <span>
+#include <vector>
 
 class FixedSizeGuard;
 class QWidget;
@@ -50,6 +54,17 @@ public:
     void showAndActivate() const;
     // What the display area needs to bring its frames onto this window system's screen.
     std::unique_ptr<ScreenSync> makeScreenSync() const;
+    // Blank pictures of `size`, in memory that the window system can show them from without a
+    // copy, for the frames to be decoded into; none where the program's own memory serves as
+    // well. The memory lasts as long as this window.
+    std::vector<QImage> pictureMemory(int count, QSize size);
+    // The window system's own path for `pictures` to the screen (picture_surface.h), drawn in
+    // `area` at `pictureRect` (area coordinates), of which only `changing` (picture
+    // coordinates) differs between them. Made once the window holds its content; null where
+    // the window system offers none, and the display area draws everything through Qt.
+    std::unique_ptr<PictureSurface> makePictureSurface(const QWidget& area, QRect pictureRect,
+                                                       std::span<const QImage* const> pictures,
+                                                       QRect changing) const;
 
     // The program's own frame on Wayland, or null.
     WaylandWindowFrame* waylandFrame() const { return frame_.get(); }

@@ -1,0 +1,19 @@
+#pragma once
+
+class QImage;
+
+// A path of the window system's own from the display area's pictures to the screen, near what
+// the window system itself costs to show a picture: the pictures are handed to the window
+// system once, and showing one is a request or two. The display area keeps drawing through
+// Qt's backing store what the surface does not cover (its border, the rows that never change),
+// and everything while the surface cannot show.
+class PictureSurface {
+public:
+    virtual ~PictureSurface() = default;
+
+    // Puts `picture`, one of those the surface was made for, on the screen in place of the one
+    // on show. The newest picture asked for reaches the screen by its next refresh but one, with
+    // no further call, and stays there through exposes. False where the surface cannot show it
+    // (not yet on a screen, say): the display area then paints it through Qt.
+    virtual bool show(const QImage& picture) = 0;
+};

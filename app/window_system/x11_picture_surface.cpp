@@ -1,0 +1,176 @@
+#include "x11_picture_surface.h"
+
+#include "picture_surface_log.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QSysInfo>
+#include <QWidget>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+Q_LOGGING_CATEGORY(pictureSurfaceLog, "flyer.picture", QtInfoMsg)
+
+namespace {
+
+template <typename Reply> struct Freed {
+    void operator()(Reply* reply) const { std::free(reply); }
+};
+template <typename Reply> using Owned = std::unique_ptr<Reply, Freed<Reply>>;
+
+constexpr std::uint8_t PictureDepth = 24;
+
+// Whether the server keeps a 24-bit picture as the program does (32-bit pixels of 0xRRGGBB in
+// the machine's own byte order): then the pictures go to it as they are, with no conversion.
+bool takesPicturesAsTheyAre(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const bool littleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    if (setup->image_byte_order != (littleEndian ? XCB_IMAGE_ORDER_LSB_FIRST
+                                                 : XCB_IMAGE_ORDER_MSB_FIRST))
+        return false;
+    bool thirtyTwoBitPixels = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == PictureDepth)
+            thirtyTwoBitPixels = it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
+    const Owned<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr));
+    const Owned<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!thirtyTwoBitPixels || !attributes || !geometry || geometry->depth != PictureDepth)
+        return false;
+    for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen))
+        for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem;
+             xcb_depth_next(&depth))
+            for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem;
+                 xcb_visualtype_next(&visual))
+                if (visual.data->visual_id == attributes->visual)
+                    return visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                           visual.data->red_mask == 0xff0000 &&
+                           visual.data->green_mask == 0x00ff00 &&
+                           visual.data->blue_mask == 0x0000ff;
+    return false;
+}
+
+// Sends `picture` into `pixmap` in bands that each fit in one request.
+void upload(xcb_connection_t* connection, xcb_pixmap_t pixmap, xcb_gcontext_t gc,
+            const QImage& picture) {
+    constexpr std::uint32_t RequestHeaderBytes = 24;
+    const std::uint32_t requestBytes = xcb_get_maximum_request_length(connection) * 4;
+    const auto lineBytes = static_cast<std::uint32_t>(picture.bytesPerLine());
+    const int bandLines = static_cast<int>((requestBytes - RequestHeaderBytes) / lineBytes);
+    for (int top = 0; top < picture.height(); top += bandLines) {
+        const int lines = std::min(bandLines, picture.height() - top);
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc,
+                      static_cast<std::uint16_t>(picture.width()),
+                      static_cast<std::uint16_t>(lines), 0, static_cast<std::int16_t>(top), 0,
+                      PictureDepth, lineBytes * static_cast<std::uint32_t>(lines),
+                      picture.constScanLine(top));
+    }
+}
+
+} // namespace
+
+struct X11PictureSurface::Server {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t child = XCB_NONE;
+    std::vector<xcb_pixmap_t> pixmaps;
+
+    ~Server() {
+        // Gone with the connection when the server is: nothing is sent to a broken one.
+        if (xcb_connection_has_error(connection))
+            return;
+        if (child != XCB_NONE)
+            xcb_destroy_window(connection, child);
+        for (const xcb_pixmap_t pixmap : pixmaps)
+            xcb_free_pixmap(connection, pixmap);
+        xcb_flush(connection);
+    }
+};
+
+std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, QRect pictureRect,
+                                                           std::span<const QImage* const> pictures,
+                                                           QRect changing) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const QWidget& window = *area.window();
+    const auto parent = static_cast<xcb_window_t>(window.winId());
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    const double ratio = area.devicePixelRatioF();
+    const int scale = static_cast<int>(std::lround(ratio));
+    const auto refuse = [](const char* why) {
+        qCInfo(pictureSurfaceLog, "the pictures are drawn through Qt's backing store: %s", why);
+        return nullptr;
+    };
+    if (!connection || pictures.empty() || changing.isEmpty())
+        return refuse("there is no X connection or nothing to show");
+    if (scale < 1 || std::abs(ratio - scale) > 1e-6)
+        return refuse("the window's scale is not a whole number, so pixels cannot be repeated "
+                      "exactly");
+    if (!takesPicturesAsTheyAre(connection, parent))
+        return refuse("the window is not 24 bits deep in 0xRRGGBB pixels of the machine's byte "
+                      "order");
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    if (!shape || !shape->present)
+        return refuse("the X server has no SHAPE extension, so a child window would take the "
+                      "pointer's input");
+
+    auto server = std::make_unique<Server>();
+    server->connection = connection;
+    const QRect device(area.mapTo(&window, pictureRect.topLeft() + changing.topLeft()) * scale,
+                       changing.size() * scale);
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, gc, parent, 0, nullptr);
+    for (const QImage* picture : pictures) {
+        QImage part = picture->copy(changing).convertToFormat(QImage::Format_RGB32);
+        if (scale != 1)
+            part = part.scaled(device.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+        xcb_create_pixmap(connection, PictureDepth, pixmap, parent,
+                          static_cast<std::uint16_t>(device.width()),
+                          static_cast<std::uint16_t>(device.height()));
+        upload(connection, pixmap, gc, part);
+        server->pixmaps.push_back(pixmap);
+    }
+    xcb_free_gc(connection, gc);
+
+    // The child takes the depth and visual of the window it is in; it has no background until
+    // the first picture is shown, so the pixels beneath stay until then.
+    server->child = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, server->child, parent,
+                      static_cast<std::int16_t>(device.x()), static_cast<std::int16_t>(device.y()),
+                      static_cast<std::uint16_t>(device.width()),
+                      static_cast<std::uint16_t>(device.height()), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    // An empty input shape: the pointer passes through the child to the window beneath.
+    xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                         XCB_CLIP_ORDERING_UNSORTED, server->child, 0, 0, 0, nullptr);
+    xcb_map_window(connection, server->child);
+    xcb_flush(connection);
+    return std::unique_ptr<X11PictureSurface>(new X11PictureSurface(std::move(server), pictures));
+}
+
+X11PictureSurface::X11PictureSurface(std::unique_ptr<Server> server,
+                                     std::span<const QImage* const> pictures)
+    : server_(std::move(server)), pictures_(pictures.begin(), pictures.end()) {}
+
+X11PictureSurface::~X11PictureSurface() = default;
+
+bool X11PictureSurface::show(const QImage& picture) {
+    const auto found = std::find(pictures_.begin(), pictures_.end(), &picture);
+    if (found == pictures_.end())
+        return false;
+    const auto index = static_cast<int>(found - pictures_.begin());
+    if (index == onShow_)
+        return true;
+    onShow_ = index;
+    xcb_connection_t* connection = server_->connection;
+    const xcb_pixmap_t pixmap = server_->pixmaps[static_cast<size_t>(index)];
+    xcb_change_window_attributes(connection, server_->child, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_clear_area(connection, 0, server_->child, 0, 0, 0, 0);
+    xcb_flush(connection);
+    return true;
+}
