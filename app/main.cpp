@@ -63,15 +63,16 @@ int main(int argc, char** argv) {
     creatingApplication = false;
     prepareForFrameLoop();
 
+    ProgramWindow window;
     PictureHolders holders;
     try {
-        holders = decodePictureHolders();
+        holders = decodePictureHolders(QStringLiteral(":/frames"),
+                                       window.pictureMemory(FrameCount, FrameSize));
     } catch (const FrameDecodeError& error) {
         std::fprintf(stderr, "quorvanel-flyer: %s. The program ends.\n", error.what());
         return EXIT_FAILURE;
     }
 
-    ProgramWindow window;
     MainForm form(std::move(holders), realLoopSeams(), window);
     window.showAndActivate();
     return app.exec();

@@ -2,20 +2,48 @@
 
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace {
 
-constexpr QSize FrameSize{FrameWidth, FrameHeight};
+// Where a blank picture's pixels are, and how they are laid out.
+struct PictureMemory {
+    uchar* pixels = nullptr;
+    QSize size;
+    qsizetype bytesPerLine = 0;
+    QImage::Format format = QImage::Format_Invalid;
+};
 
-// Decodes holder i into holders[i]; returns why it could not.
-std::optional<QString> decodeHolder(PictureHolders& holders, int i, const QString& resourceDir) {
+// A picture in `memory` holding a copy of `picture`.
+QImage copiedInto(const PictureMemory& memory, const QImage& picture) {
+    QImage shared(memory.pixels, memory.size.width(), memory.size.height(), memory.bytesPerLine,
+                  memory.format);
+    const QImage converted = picture.convertToFormat(memory.format);
+    const auto lineBytes =
+        static_cast<size_t>(std::min(shared.bytesPerLine(), converted.bytesPerLine()));
+    for (int row = 0; row < std::min(shared.height(), converted.height()); ++row)
+        std::memcpy(shared.scanLine(row), converted.constScanLine(row), lineBytes);
+    return shared;
+}
+
+// Decodes holder i into holders[i], in the memory of `blank` if it has some; returns why it
+// could not.
+std::optional<QString> decodeHolder(PictureHolders& holders, int i, const QString& resourceDir,
+                                    QImage blank) {
     const int number = i + 1;
     const QString path = resourceDir + QLatin1Char('/') + QString::fromStdString(frameFileName(i));
     QImageReader reader(path);
-    QImage picture = reader.read();
+    // Qt's decoder writes into a picture of the right size and format where it is given one.
+    // The blank's memory has this one reference, so writing to it copies nothing.
+    const PictureMemory memory{blank.isNull() ? nullptr : blank.bits(), blank.size(),
+                               blank.bytesPerLine(), blank.format()};
+    QImage picture = std::move(blank);
+    if (!reader.read(&picture))
+        picture = QImage();
     if (picture.isNull())
         return QStringLiteral("cannot decode frame %1 (Image%2, %3): %4")
             .arg(i)
@@ -30,20 +58,23 @@ std::optional<QString> decodeHolder(PictureHolders& holders, int i, const QStrin
             .arg(picture.height())
             .arg(FrameWidth)
             .arg(FrameHeight);
+    if (memory.pixels && picture.constBits() != memory.pixels)
+        picture = copiedInto(memory, picture);
     holders[i] = {QStringLiteral("Image%1").arg(number), std::move(picture)};
     return std::nullopt;
 }
 
 } // namespace
 
-PictureHolders decodePictureHolders(const QString& resourceDir) {
+PictureHolders decodePictureHolders(const QString& resourceDir, std::vector<QImage> into) {
+    into.resize(FrameCount);
     // The frames are independent: one thread decodes the odd ones while this one decodes the
     // even ones, which brings the first frame to the screen sooner on a machine with two cores.
     PictureHolders holders;
     std::array<std::optional<QString>, FrameCount> failures;
     auto decodeEvery = [&](int first) {
         for (int i = first; i < FrameCount; i += 2)
-            failures[i] = decodeHolder(holders, i, resourceDir);
+            failures[i] = decodeHolder(holders, i, resourceDir, std::exchange(into[i], {}));
     };
     {
         std::jthread odd(decodeEvery, 1);

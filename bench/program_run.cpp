@@ -18,12 +18,13 @@ int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, b
     if (reportStages)
         reportStage(reports::QtStartedNs);
     prepareForFrameLoop();
-    PictureHolders holders = decodePictureHolders();
+    ProgramWindow window;
+    PictureHolders holders = decodePictureHolders(QStringLiteral(":/frames"),
+                                                  window.pictureMemory(FrameCount, FrameSize));
     if (reportStages)
         reportStage(reports::DecodedNs);
 
     TimedLoopSeams timed(scenario, skipFirstPause);
-    ProgramWindow window;
     MainForm form(std::move(holders), timed.seams(), window);
     timed.attach(form);
     window.showAndActivate();

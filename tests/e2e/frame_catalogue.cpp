@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr QSize FrameSize{FrameWidth, FrameHeight};
 // From row 241 down the eighteen frames are identical, so one of these rows finds the
 // picture whatever frame is on show.
 constexpr int SharedRow = 300;

@@ -10,6 +10,8 @@ class PictureHoldersTest : public QObject {
 
 private slots:
     void decodesTheEighteenFramesInOrder();
+    void decodesIntoTheMemoryItIsGiven_data();
+    void decodesIntoTheMemoryItIsGiven();
     void aFrameThatCannotBeDecodedIsNamed_data();
     void aFrameThatCannotBeDecodedIsNamed();
     void areaThatDiffers_data();
@@ -23,6 +25,31 @@ void PictureHoldersTest::decodesTheEighteenFramesInOrder() {
         QCOMPARE(holders[i].picture.size(), QSize(700, 490));
         const QImage file(":/frames/" + QString::fromStdString(frameFileName(i)));
         QCOMPARE(holders[i].picture, file);
+    }
+}
+
+void PictureHoldersTest::decodesIntoTheMemoryItIsGiven_data() {
+    QTest::addColumn<QImage::Format>("format");
+    // The decoder's own format is written in place; another one is copied into the memory.
+    QTest::newRow("decoder's format") << QImage::Format_RGB32;
+    QTest::newRow("another format") << QImage::Format_ARGB32_Premultiplied;
+}
+
+void PictureHoldersTest::decodesIntoTheMemoryItIsGiven() {
+    QFETCH(QImage::Format, format);
+    constexpr qsizetype LineBytes = FrameWidth * 4 + 64; // a pool's lines may be padded
+    std::vector<std::vector<uchar>> memory(FrameCount,
+                                           std::vector<uchar>(LineBytes * FrameHeight));
+    std::vector<QImage> blanks;
+    for (auto& pixels : memory)
+        blanks.emplace_back(pixels.data(), FrameWidth, FrameHeight, LineBytes, format);
+
+    const PictureHolders holders =
+        decodePictureHolders(QStringLiteral(":/frames"), std::move(blanks));
+    for (int i = 0; i < FrameCount; ++i) {
+        QCOMPARE(holders[i].picture.constBits(), memory[i].data());
+        const QImage file(":/frames/" + QString::fromStdString(frameFileName(i)));
+        QCOMPARE(holders[i].picture.convertToFormat(QImage::Format_RGB32), file);
     }
 }
 
