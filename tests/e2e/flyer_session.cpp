@@ -39,14 +39,14 @@ bool FlyerSession::prepare() {
             QStringLiteral("E2E_PLATFORM is \"%1\"; it must be xcb or wayland").arg(platform));
     wayland_ = platform == QLatin1String("wayland");
     scale_ = qEnvironmentVariableIsSet("E2E_SCALE") ? qEnvironmentVariableIntValue("E2E_SCALE") : 1;
-    if (scale_ < 1 || (!wayland_ && scale_ != 1))
-        return fail(QStringLiteral("E2E_SCALE must be a whole number from 1, and 1 on X11"));
+    if (scale_ < 1)
+        return fail(QStringLiteral("E2E_SCALE must be a whole number from 1"));
 
     if (!runtimeDir_.isValid())
         return fail(QStringLiteral("cannot make a runtime folder for the program"));
     if (!frames_.load(QStringLiteral(FLYER_FRAMES_DIR)))
         return fail(frames_.error());
-    if (!server_.start(wayland_ ? westonOutput(scale_) * scale_ : XServer::DefaultScreen))
+    if (!server_.start(wayland_ ? westonOutput(scale_) * scale_ : XServer::DefaultScreen * scale_))
         return fail(server_.error());
     if (!display_.open(server_.display()))
         return fail(display_.error());
@@ -81,6 +81,9 @@ QProcessEnvironment FlyerSession::programEnvironment() const {
         QProcessEnvironment environment = toolEnvironment_;
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // A screen of high density, as Qt on X11 knows it: the same window, each pixel doubled.
+        if (scale_ != 1)
+            environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale_));
         return environment;
     }
     QProcessEnvironment environment = waylandEnvironment();
@@ -123,7 +126,7 @@ bool FlyerSession::launch(const QString& program) {
             return fail(QStringLiteral("no window appeared; the program said: %1")
                             .arg(QString::fromLocal8Bit(program_.readAll())));
         }
-        view_.window = *window;
+        view_ = {*window, QPoint(), scale_};
     }
     if (!watch().waitForAnyFrame(PassTimeout))
         return fail(QStringLiteral("the window shows no frame: %1").arg(watch().describe()));

@@ -36,8 +36,9 @@ inline constexpr QPoint CloseButton{686, -14};
 // same tests run on both:
 //   E2E_PLATFORM=xcb (or unset): the program's own window on a bare Xvfb;
 //   E2E_PLATFORM=wayland: the program as a client of weston, which runs on an Xvfb, draws
-//   its output into one X window and takes its input from there; E2E_SCALE sets the output's
-//   scale (1 unless given).
+//   its output into one X window and takes its input from there;
+//   E2E_SCALE: the scale of the screen (1 unless given): weston's output scale, or Qt's scale
+//   factor on X11.
 // Whatever is still running when the session goes is killed.
 class FlyerSession {
 public:
