@@ -78,17 +78,38 @@ void upload(xcb_connection_t* connection, xcb_pixmap_t pixmap, xcb_gcontext_t gc
 struct X11PictureSurface::Server {
     xcb_connection_t* connection = nullptr;
     xcb_window_t child = XCB_NONE;
-    std::vector<xcb_pixmap_t> pixmaps;
+    xcb_gcontext_t gc = XCB_NONE;
+    QRect changing; // in picture coordinates
+    int scale = 1;
+    std::vector<xcb_pixmap_t> pixmaps; // XCB_NONE until first shown
 
     ~Server() {
         // Gone with the connection when the server is: nothing is sent to a broken one.
         if (xcb_connection_has_error(connection))
             return;
-        if (child != XCB_NONE)
-            xcb_destroy_window(connection, child);
+        xcb_destroy_window(connection, child);
+        xcb_free_gc(connection, gc);
         for (const xcb_pixmap_t pixmap : pixmaps)
-            xcb_free_pixmap(connection, pixmap);
+            if (pixmap != XCB_NONE)
+                xcb_free_pixmap(connection, pixmap);
         xcb_flush(connection);
+    }
+
+    // The pixmap of the changing part of `picture`, made and uploaded the first time it is
+    // asked for: a picture's first showing costs a few milliseconds, which spreads the upload
+    // over the first beat instead of holding back the window's first frame.
+    xcb_pixmap_t pixmapOf(size_t index, const QImage& picture) {
+        if (pixmaps[index] != XCB_NONE)
+            return pixmaps[index];
+        QImage part = picture.copy(changing).convertToFormat(QImage::Format_RGB32);
+        if (scale != 1)
+            part = part.scaled(part.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+        xcb_create_pixmap(connection, PictureDepth, pixmap, child,
+                          static_cast<std::uint16_t>(part.width()),
+                          static_cast<std::uint16_t>(part.height()));
+        upload(connection, pixmap, gc, part);
+        return pixmaps[index] = pixmap;
     }
 };
 
@@ -120,23 +141,11 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
 
     auto server = std::make_unique<Server>();
     server->connection = connection;
+    server->changing = changing;
+    server->scale = scale;
+    server->pixmaps.assign(pictures.size(), XCB_NONE);
     const QRect device(area.mapTo(&window, pictureRect.topLeft() + changing.topLeft()) * scale,
                        changing.size() * scale);
-    const xcb_gcontext_t gc = xcb_generate_id(connection);
-    xcb_create_gc(connection, gc, parent, 0, nullptr);
-    for (const QImage* picture : pictures) {
-        QImage part = picture->copy(changing).convertToFormat(QImage::Format_RGB32);
-        if (scale != 1)
-            part = part.scaled(device.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        const xcb_pixmap_t pixmap = xcb_generate_id(connection);
-        xcb_create_pixmap(connection, PictureDepth, pixmap, parent,
-                          static_cast<std::uint16_t>(device.width()),
-                          static_cast<std::uint16_t>(device.height()));
-        upload(connection, pixmap, gc, part);
-        server->pixmaps.push_back(pixmap);
-    }
-    xcb_free_gc(connection, gc);
-
     // The child takes the depth and visual of the window it is in; it has no background until
     // the first picture is shown, so the pixels beneath stay until then.
     server->child = xcb_generate_id(connection);
@@ -148,6 +157,8 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
     // An empty input shape: the pointer passes through the child to the window beneath.
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
                          XCB_CLIP_ORDERING_UNSORTED, server->child, 0, 0, 0, nullptr);
+    server->gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, server->gc, server->child, 0, nullptr);
     xcb_map_window(connection, server->child);
     xcb_flush(connection);
     return std::unique_ptr<X11PictureSurface>(new X11PictureSurface(std::move(server), pictures));
@@ -168,7 +179,7 @@ bool X11PictureSurface::show(const QImage& picture) {
         return true;
     onShow_ = index;
     xcb_connection_t* connection = server_->connection;
-    const xcb_pixmap_t pixmap = server_->pixmaps[static_cast<size_t>(index)];
+    const xcb_pixmap_t pixmap = server_->pixmapOf(static_cast<size_t>(index), picture);
     xcb_change_window_attributes(connection, server_->child, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(connection, 0, server_->child, 0, 0, 0, 0);
     xcb_flush(connection);

@@ -11,7 +11,7 @@
 class QWidget;
 
 // On X11: the part of the pictures that changes from frame to frame, each uploaded once into a
-// pixmap of the X server, shown by a child window of the program's window that covers that
+// pixmap of the X server (the first time it is shown), shown by a child window of the program's window that covers that
 // part. Showing a picture makes its pixmap the child's background and clears the child: the
 // server copies the pixels itself, and repaints them itself after an expose. The child takes
 // no input: the pointer's moves, clicks and crossings go to the window beneath, as before.
