@@ -54,10 +54,11 @@ double sharedMemoryKibOfThisProcess() {
 }
 
 double xServerPixmapKib() {
+    // The offscreen platform answers for X11 too, with no connection.
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
         return -1;
-    xcb_connection_t* connection = x11->connection();
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_res_id);
     if (!extension || !extension->present)
         return -1;
