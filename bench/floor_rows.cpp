@@ -45,14 +45,13 @@ void floorRow(TextTable& table, const ServerFigures& on, const char* client,
 void ratioRow(TextTable& table, const std::string& measure, const std::string& program,
               const std::string& reference, double ratio, double limit) {
     table.row(measure, text("%s vs %s: %.2f×", program.c_str(), reference.c_str(), ratio),
-              text("≤ %.1f×", limit), true, ratio <= limit);
+              text("≤ %g×", limit), true, ratio <= limit);
 }
 
 void addX11(TextTable& table, const ServerFigures& x11) {
-    floorRow(table, x11, "18 pixmaps, one CopyArea of the changing part a frame",
-             x11.floorAtRefresh);
-    floorRow(table, x11, "18 pixmaps, one CopyArea of the changing part a frame",
-             x11.floorAtCount8516);
+    const char* client = "18 pixmaps, one CopyArea of the changing part a frame";
+    floorRow(table, x11, client, x11.floorAtRefresh);
+    floorRow(table, x11, client, x11.floorAtCount8516);
     // At a pace slower than the refresh every pass draws one frame: CPU over the pace's phases,
     // spread over the frames drawn in them.
     const PaceFigure& slow = paceOn(x11, reports::pace::Count8516);

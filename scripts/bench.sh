@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the benchmark needs, builds it, starts an X server of its own and prints the
-# benchmark's table. It takes about eight minutes; the figures are only as quiet as the machine.
+# benchmark's table. It takes about eight and a half minutes; the figures are only as quiet as the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The players the program is held against and ImageMagick to make their GIF; install-deps.sh
