@@ -6,6 +6,7 @@
 #include "reports.h"
 #include "screen_delay.h"
 #include "statistics.h"
+#include "text_table.h"
 #include "watched_run.h"
 #include "weston_compositor.h"
 
@@ -40,9 +41,7 @@ double kibToMB(double kib) {
 }
 
 std::string perSecond(double rate) {
-    char words[32];
-    std::snprintf(words, sizeof words, "%.1f frames/s", rate);
-    return words;
+    return text("%.1f frames/s", rate);
 }
 
 void progress(const char* what) {
