@@ -86,9 +86,12 @@ int main(int argc, char** argv) {
         return runStillMode(argc, argv);
     if (mode == reports::mode::FloorX11)
         return runX11FloorMode(argc, argv);
+    if (mode == reports::mode::FloorWayland)
+        return runWaylandFloorMode(argc, argv);
     std::fprintf(
         stderr,
         "usage: quorvanel-bench all --xserver-pid PID --gifs DIR [--log FILE]\n"
-        "       quorvanel-bench pace|passes|startup|still|floor-x11   (single runs, for `all`)\n");
+        "       quorvanel-bench pace|passes|startup|still   (single runs, for `all`)\n"
+        "       quorvanel-bench floor-x11 FPS | floor-wayland FPS|refresh\n");
     return EXIT_FAILURE;
 }

@@ -6,6 +6,7 @@
 #include "reports.h"
 #include "screen_delay.h"
 #include "statistics.h"
+#include "text_table.h"
 #include "watched_run.h"
 #include "weston_compositor.h"
 
@@ -25,12 +26,22 @@ constexpr int PassCostRuns = 5;
 constexpr int StartupRuns = 7;
 constexpr int PlayerRuns = 3;
 constexpr int StillRuns = 3;
+constexpr int FloorRuns = 5;
+// The floor client stands in for the start pace (a frame every 3 s) with a frame every 0.5 s:
+// each frame is still shown alone, long after the one before, and the 2 s windows hold a few.
+// Its CPU a frame, spread over 3 s, gives its CPU at the start pace; what both processes spend
+// idle between frames, nothing but a wait in poll, is left out.
+constexpr double StartPaceStandInFramesPerSecond = 2;
 // After the last repaint, and the display server's work behind it.
 constexpr double StillSettleSeconds = 0.5;
 constexpr double StillWindowSeconds = 5;
 
 double kibToMB(double kib) {
     return kib * 1024 / 1e6;
+}
+
+std::string perSecond(double rate) {
+    return text("%.1f frames/s", rate);
 }
 
 void progress(const char* what) {
@@ -53,7 +64,7 @@ WatchResult mustHaveEndedWell(WatchResult run) {
 
 // The figures that every run of the pace mode reports.
 std::vector<std::string> paceModeReports() {
-    std::vector<std::string> names{reports::DrawStartNs};
+    std::vector<std::string> names{reports::DrawStartNs, reports::DrawEndNs};
     std::vector<const char*> paces{reports::pace::Start, reports::pace::Pointer};
     for (const reports::RoundPace& pace : reports::RoundPaces)
         paces.push_back(pace.name);
@@ -153,6 +164,7 @@ private:
                 median(values(PauseNs)),
                 median(values(DrawnPerSecond)),
                 static_cast<int>(values(PeriodNs).size()),
+                cpuUse(label),
             });
         }
         figures.slowRuns = PaceRuns;
@@ -162,19 +174,27 @@ private:
 
     // The passes drawn at this pace in the run, phase by phase. The first pass of a phase is
     // left out: it follows the input that set the pace, and at the start pace the set-up,
-    // whose drawings may still be on their way to the screen.
+    // whose drawings may still be on their way to the screen. At count 0, quicker than the
+    // refresh, each drawn frame is paired with the screen's drawings by time, not by order.
     static void addDelays(ScreenDelays& into, const WatchResult& run, const std::string& pace) {
         using namespace reports::pace_figure;
         const std::vector<double>& drawStarts =
             reportedValues(run.reported, reports::DrawStartNs, run.name);
+        const std::vector<double>& drawEnds =
+            reportedValues(run.reported, reports::DrawEndNs, run.name);
         const std::vector<double>& firsts =
             reportedValues(run.reported, reports::paceReport(pace, FirstPass), run.name);
         const std::vector<double>& lasts =
             reportedValues(run.reported, reports::paceReport(pace, LastPass), run.name);
-        for (std::size_t phase = 0; phase < std::min(firsts.size(), lasts.size()); ++phase)
-            addScreenDelays(into, drawStarts, static_cast<std::size_t>(firsts[phase]) + 1,
-                            static_cast<std::size_t>(lasts[phase]), run.drawings,
-                            programFrameArea());
+        for (std::size_t phase = 0; phase < std::min(firsts.size(), lasts.size()); ++phase) {
+            const auto first = static_cast<std::size_t>(firsts[phase]) + 1;
+            const auto last = static_cast<std::size_t>(lasts[phase]);
+            if (pace == reports::pace::Count0)
+                addNewestFrameDelays(into, drawStarts, drawEnds, first, last, run.drawings,
+                                     programFrameArea());
+            else
+                addScreenDelays(into, drawStarts, first, last, run.drawings, programFrameArea());
+        }
     }
 
     void measurePaces(Figures& figures) {
@@ -225,20 +245,25 @@ private:
         }
     }
 
-    // Passes at count 0, PassCostRuns times; every run's reports go into `all` as well.
-    PassCostFigure passCost(const DisplayServer& server, bool offscreen, Reports& all) {
+    // Passes at count 0, PassCostRuns times, on a screen of `scale` device pixels a logical one;
+    // every run's reports go into `all` as well.
+    PassCostFigure passCost(const DisplayServer& server, bool offscreen, Reports& all,
+                            int scale = 1) {
         Reports runs;
         std::vector<double> screenFramesPerPass;
-        const std::string where = offscreen ? "the offscreen platform" : server.name;
+        const std::string where =
+            offscreen ? "the offscreen platform"
+                      : server.name + (scale == 1 ? "" : " at scale " + std::to_string(scale));
         for (int run = 0; run < PassCostRuns; ++run) {
             WatchPlan passes = benchMode(reports::mode::Passes, server,
                                          runName("pass cost", run, PassCostRuns, where));
+            passes.frameArea *= scale * scale;
             if (offscreen)
                 passes.environment.push_back("QT_QPA_PLATFORM=offscreen");
             const WatchResult result = mustHaveEndedWell(watchRun(passes));
             requireReports(result.reported, reports::PassCostReports, result.name);
             mergeReports(runs, result.reported);
-            screenFramesPerPass.push_back(screenFramesInWindow(result));
+            screenFramesPerPass.push_back(screenFramesInWindow(result, scale));
         }
         mergeReports(all, runs);
         const std::string name = "the pass cost runs on " + where;
@@ -255,7 +280,7 @@ private:
     }
 
     // The frames that reached the screen while the run measured its passes, a pass.
-    static double screenFramesInWindow(const WatchResult& run) {
+    static double screenFramesInWindow(const WatchResult& run, int scale) {
         const double start = firstReported(run.reported, reports::WindowStartNs, run.name);
         const double end = firstReported(run.reported, reports::WindowEndNs, run.name);
         double area = 0;
@@ -263,32 +288,63 @@ private:
             if (static_cast<double>(drawing.atNs) >= start &&
                 static_cast<double>(drawing.atNs) < end)
                 area += drawing.area;
-        return area / programFrameArea() /
+        return area / (programFrameArea() * scale * scale) /
                firstReported(run.reported, reports::WindowPasses, run.name);
     }
 
+    // The peak memory and shm of the pass cost runs in `all`.
+    static MemoryFigure memory(const Reports& all, const std::string& runs) {
+        return {kibToMB(median(reportedValues(all, reports::VmHwmEndKib, runs))),
+                kibToMB(median(reportedValues(all, reports::ShmKib, runs)))};
+    }
+
+    // A floor client (`mode`) on `server`, FloorRuns times, at `rate` (report_names.h).
+    FloorFigure floor(const char* mode, const DisplayServer& server, const std::string& rate,
+                      std::string label) {
+        std::vector<double> fps, client, display;
+        for (int run = 0; run < FloorRuns; ++run) {
+            WatchPlan floorRun =
+                benchMode(mode, server, runName(std::string(mode) + " at " + label, run,
+                                                FloorRuns, server.name));
+            floorRun.command.push_back(rate);
+            const WatchResult result = mustHaveEndedWell(watchRun(floorRun));
+            const auto value = [&result](const char* name) {
+                return firstReported(result.reported, name, result.name);
+            };
+            fps.push_back(value(reports::FloorFramesPerSecond));
+            client.push_back(value(reports::FloorProgramCpuNsPerFrame));
+            display.push_back(value(reports::FloorServerCpuNsPerFrame));
+        }
+        return {std::move(label), median(fps), median(client), median(display), FloorRuns};
+    }
+
+    static double askedPerSecond(const ServerFigures& on, const char* label) {
+        for (const PaceFigure& pace : on.paces)
+            if (pace.label == label)
+                return 1e9 / pace.askedNs;
+        throw std::runtime_error(std::string("no pace ") + label + " was measured");
+    }
+
     void measurePassCosts(Figures& figures) {
-        progress("pass cost at count 0, on Xvfb and offscreen");
+        progress("pass cost at count 0, on Xvfb and offscreen; the X11 floor client");
         Reports onX;
         figures.onX11.passCost = passCost(x11_, false, onX);
         Reports off;
         figures.offscreen = passCost(x11_, true, off);
-        std::vector<double> floor;
-        for (int run = 0; run < PassCostRuns; ++run) {
-            const WatchResult result = mustHaveEndedWell(
-                watchRun(benchMode(reports::mode::FloorX11, x11_,
-                                   runName("X11 floor", run, PassCostRuns, x11_.name))));
-            floor.push_back(
-                firstReported(result.reported, reports::FloorProgramCpuNsPerFrame, result.name) +
-                firstReported(result.reported, reports::FloorServerCpuNsPerFrame, result.name));
-        }
-        figures.x11FloorCpuNsPerFrame = median(floor);
-        figures.x11FloorSamples = PassCostRuns;
         const std::string runs = "the pass cost runs on " + x11_.name;
+        figures.onX11.memory = memory(onX, runs);
+        figures.xPixmapMB = kibToMB(median(reportedValues(onX, reports::XPixmapKib, runs)));
+        // X11 has no frame callback: the floor shows a frame at the refresh the program's loop
+        // takes the screen's to be.
+        figures.onX11.refreshHz = median(reportedValues(onX, reports::RefreshHz, runs));
+        figures.onX11.floorAtRefresh =
+            floor(reports::mode::FloorX11, x11_, std::to_string(figures.onX11.refreshHz),
+                  "once a refresh (" + perSecond(figures.onX11.refreshHz) + ")");
+        const double slow = askedPerSecond(figures.onX11, reports::pace::Count8516);
+        figures.onX11.floorAtCount8516 =
+            floor(reports::mode::FloorX11, x11_, std::to_string(slow), perSecond(slow));
         figures.peakAfterSetUpMB =
             kibToMB(median(reportedValues(onX, reports::VmHwmAfterSetUpKib, runs)));
-        figures.peakAfterCountZeroMB =
-            kibToMB(median(reportedValues(onX, reports::VmHwmEndKib, runs)));
         passScreenFrames_ = figures.onX11.passCost.screenFramesPerPass;
     }
 
@@ -297,13 +353,38 @@ private:
     void measureOnWayland(Figures& figures) {
         progress("Wayland: weston on the X server, then the paces, the standing beat and the pass "
                  "cost on it");
-        const WestonCompositor weston(setup_.errorLog);
-        figures.onWayland.platform = "Wayland";
-        figures.onWayland.server = weston.server().name;
-        slowPaces(weston.server(), figures.onWayland);
-        measureStandingStill(weston.server(), figures.onWayland);
-        Reports onWeston;
-        figures.onWayland.passCost = passCost(weston.server(), false, onWeston);
+        {
+            const WestonCompositor weston(setup_.errorLog, 1);
+            const DisplayServer& server = weston.server();
+            ServerFigures& on = figures.onWayland;
+            on.platform = "Wayland";
+            on.server = server.name;
+            slowPaces(server, on);
+            measureStandingStill(server, on);
+            Reports onWeston;
+            on.passCost = passCost(server, false, onWeston);
+            const std::string runs = "the pass cost runs on " + server.name;
+            on.memory = memory(onWeston, runs);
+            on.refreshHz = median(reportedValues(onWeston, reports::RefreshHz, runs));
+            progress("the Wayland floor client: once a refresh, at pointer mode's pace and "
+                     "standing in for the start pace");
+            on.floorAtRefresh = floor(reports::mode::FloorWayland, server, reports::FloorAtRefresh,
+                                      "once a refresh (frame callbacks)");
+            const double pointer = askedPerSecond(on, reports::pace::Count10000);
+            on.floorInPointerMode =
+                floor(reports::mode::FloorWayland, server, std::to_string(pointer),
+                      perSecond(pointer));
+            on.floorAtStartPace = floor(
+                reports::mode::FloorWayland, server,
+                std::to_string(StartPaceStandInFramesPerSecond),
+                perSecond(StartPaceStandInFramesPerSecond) + ", standing in for the start pace");
+        }
+        progress("Wayland at scale 2: pass cost on weston with an output scale of 2");
+        const WestonCompositor doubled(setup_.errorLog, 2);
+        Reports atScale2;
+        figures.waylandScale2 = passCost(doubled.server(), false, atScale2, 2);
+        figures.waylandScale2Memory =
+            memory(atScale2, "the pass cost runs on " + doubled.server().name + " at scale 2");
     }
 
     static StartupFigure startup(const std::vector<WatchResult>& runs) {

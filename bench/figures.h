@@ -20,6 +20,7 @@ struct PaceFigure {
     double pauseNs;        // the pause alone
     double drawnPerSecond; // frames drawn: one a pass, or one a refresh when passes are quicker
     int samples;
+    CpuUse cpu; // over the pace's phases, 0.4 s each (the start pace's 9 s)
 };
 
 // The beat stopped and left alone.
@@ -52,6 +53,22 @@ struct DelayFigure {
     int late;            // frames on the screen only once the next pass had started drawing
     double latestLateMs; // the latest of them, after the next pass's start
     int unseen;          // passes whose frame never showed
+    int replaced;        // passes whose frame a newer one replaced before a repaint
+};
+
+// A floor client's runs at one rate: the least a client can spend to show the beat.
+struct FloorFigure {
+    std::string rate; // "once a refresh", "39.1 frames/s"
+    double framesPerSecond;
+    double clientCpuNsPerFrame;
+    double serverCpuNsPerFrame;
+    int samples; // 0: not measured on this server
+};
+
+// Peak resident memory (VmHWM) after 2 s at count 0, and the shm buffers' part of it.
+struct MemoryFigure {
+    double peakMB;
+    double shmMB;
 };
 
 // What the program's runs on one display server found.
@@ -64,7 +81,15 @@ struct ServerFigures {
     std::vector<PaceFigure> paces;
     std::vector<StillFigure> standingStill;
     PassCostFigure passCost;
+    MemoryFigure memory;
     std::vector<DelayFigure> delays;
+    double refreshHz; // the refresh the program's loop takes the screen's to be
+    // The floor clients on the same server: once a refresh, at count 8,516's pace (X11), and at
+    // pointer mode's and the start pace's (Wayland).
+    FloorFigure floorAtRefresh;
+    FloorFigure floorAtCount8516;
+    FloorFigure floorInPointerMode;
+    FloorFigure floorAtStartPace;
 };
 
 struct StartupFigure {
@@ -101,10 +126,10 @@ struct Figures {
     ServerFigures onX11;
     ServerFigures onWayland;
     PassCostFigure offscreen;
-    double x11FloorCpuNsPerFrame; // program + X server, the floor client once a refresh
-    int x11FloorSamples;
+    PassCostFigure waylandScale2; // on weston with an output scale of 2
+    MemoryFigure waylandScale2Memory;
+    double xPixmapMB; // what the program's pixmaps take in the X server
     double peakAfterSetUpMB;
-    double peakAfterCountZeroMB;
     StartupFigure ours;
     StartupFigure bareLoop;
     std::vector<PlayerFigure> players; // the program first, the bare Qt loop second

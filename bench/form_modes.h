@@ -12,9 +12,11 @@ int runPassCostMode(int argc, char** argv);
 // The start pace and pointer mode (period, CPU use), then rounds of the other paces.
 int runPaceMode(int argc, char** argv);
 
-// Not the program: the floor a client can reach on X11, showing the beat once a refresh from
-// pixmaps of the server's; CPU a frame, its own and the server's.
+// Not the program: the floor a client can reach on X11, showing the beat from pixmaps of the
+// server's, and on Wayland, from wl_shm buffers of one pool, at the rate of argv[2]; CPU a
+// frame, its own and the server's.
 int runX11FloorMode(int argc, char** argv);
+int runWaylandFloorMode(int argc, char** argv);
 
 // The beat stopped (argv[2]: "top-left", "middle" or "pointer-mode") and left alone: the CPU
 // that waiting for input uses, and the passes run meanwhile.

@@ -114,13 +114,14 @@ private:
         put(LastPass, static_cast<double>(end));
     }
 
-    // When each pass started drawing, for the driver to hold against the moments its frames
-    // reached the screen. Written at the end, so that no pass waits for the output.
+    // When each pass started drawing and handed its frame over, for the driver to hold against
+    // the moments its frames reached the screen. Written at the end, so that no pass waits for
+    // the output.
     static void reportDrawStarts(const std::vector<PauseRecord>& pauses) {
         std::string lines;
         for (const PauseRecord& pause : pauses)
-            lines +=
-                std::string(reports::DrawStartNs) + ' ' + std::to_string(pause.drawStartNs) + '\n';
+            lines += std::string(reports::DrawStartNs) + ' ' + std::to_string(pause.drawStartNs) +
+                     '\n' + reports::DrawEndNs + ' ' + std::to_string(pause.enteredNs) + '\n';
         std::fputs(lines.c_str(), stdout);
         std::fflush(stdout);
     }

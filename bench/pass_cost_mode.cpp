@@ -4,7 +4,10 @@
 #include "probes.h"
 #include "program_run.h"
 #include "report_names.h"
+#include "screen_refresh_sync.h"
 #include "timed_loop_seams.h"
+
+#include <chrono>
 
 #include <unistd.h>
 
@@ -27,11 +30,24 @@ public:
             startPause_ = pauses.size();
         } else if (startPause_ > 0 && now - start_.atNs >= WindowNs) {
             reportWindow(CpuSnapshot::now(), pauses);
+            reportScreenAndMemory(form);
             postEscape(form.picture1());
         }
     }
 
 private:
+    // The refresh that the loop draws at, at most, and what the program's pictures take on the
+    // display server's side: its shm buffers and, on X11, the server's pixmaps.
+    static void reportScreenAndMemory(MainForm& form) {
+        const std::chrono::nanoseconds refresh =
+            ScreenRefreshSync().refreshInterval(form.picture1());
+        report(reports::RefreshHz, 1e9 / static_cast<double>(refresh.count()));
+        report(reports::ShmKib, sharedMemoryKibOfThisProcess());
+        const double pixmaps = xServerPixmapKib();
+        if (pixmaps >= 0)
+            report(reports::XPixmapKib, pixmaps);
+    }
+
     void reportWindow(const CpuSnapshot& end, const std::vector<PauseRecord>& pauses) {
         const std::size_t pausesSoFar = pauses.size();
         // A pause here ends a drawn frame, which stands for every pass of count 0 that its

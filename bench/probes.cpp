@@ -1,14 +1,18 @@
 #include "probes.h"
 
+#include "shared_memory.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 std::int64_t monotonicNs() {
@@ -40,6 +44,34 @@ void report(const char* name, double value) {
 
 void reportStage(const char* name) {
     report(name, static_cast<double>(monotonicNs()));
+}
+
+double sharedMemoryKibOfThisProcess() {
+    std::ifstream smaps("/proc/self/smaps");
+    std::ostringstream text;
+    text << smaps.rdbuf();
+    return sharedMemoryKib(text.str());
+}
+
+double xServerPixmapKib() {
+    // The offscreen platform answers for X11 too, with no connection.
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return -1;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_res_id);
+    if (!extension || !extension->present)
+        return -1;
+    // Any resource of this connection names it: a fresh id is one of its own.
+    auto* reply = xcb_res_query_client_pixmap_bytes_reply(
+        connection, xcb_res_query_client_pixmap_bytes(connection, xcb_generate_id(connection)),
+        nullptr);
+    if (!reply)
+        return -1;
+    const double bytes =
+        static_cast<double>(reply->bytes) + static_cast<double>(reply->bytes_overflow) * 4294967296.0;
+    std::free(reply);
+    return bytes / 1024;
 }
 
 void waitForXServer() {

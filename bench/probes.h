@@ -24,6 +24,13 @@ void report(const char* name, double value);
 // Reports the monotonic time now under this name.
 void reportStage(const char* name);
 
+// The resident shared memory of this process's shm buffers, in KiB (shared_memory.h).
+double sharedMemoryKibOfThisProcess();
+
+// The bytes of the pixmaps that the X server holds for this process's connection, in KiB, through
+// the X-Resource extension; -1 off X11 or without the extension.
+double xServerPixmapKib();
+
 // Returns once the X server has carried out every request this process has sent, so that a
 // picture Qt has flushed is on the screen. Off X (the offscreen platform) it returns at once.
 void waitForXServer();

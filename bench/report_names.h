@@ -13,8 +13,15 @@ inline constexpr const char* Pace = "pace";
 inline constexpr const char* Passes = "passes";
 inline constexpr const char* Startup = "startup";
 inline constexpr const char* Still = "still";
-inline constexpr const char* FloorX11 = "floor-x11"; // not the program: the floor client
+// Not the program: the floor clients, on X11 and on Wayland. Their rate comes after the word:
+// frames a second, or FloorAtRefresh.
+inline constexpr const char* FloorX11 = "floor-x11";
+inline constexpr const char* FloorWayland = "floor-wayland";
 } // namespace mode
+
+// A floor client's rate: a frame each time the compositor asks for one (Wayland's frame
+// callbacks). On X11 the driver passes the screen's refresh as frames a second instead.
+inline constexpr const char* FloorAtRefresh = "refresh";
 
 // Start-up: the program's startup mode and the bare Qt loop alike.
 inline constexpr const char* QtStartedNs = "qt_started_ns"; // QApplication built
@@ -34,13 +41,21 @@ inline constexpr const char* VmHwmEndKib = "vmhwm_end_kib";
 // The passes the drawn frames stood for, and program + display server, of one core.
 inline constexpr const char* BeatPassesPerSecond = "beat_passes_per_second";
 inline constexpr const char* PassCostCpuPercent = "cpu_percent";
+// The screen's refresh as the program's loop takes it, in Hz.
+inline constexpr const char* RefreshHz = "refresh_hz";
+// Resident shared memory in the program's memfd, /dev/shm and SysV mappings: its shm buffers.
+inline constexpr const char* ShmKib = "shm_kib";
 inline constexpr const char* PassCostReports[] = {
-    VmHwmAfterSetUpKib, PassesPerSecond, CpuNsPerPass, ServerCpuNsPerPass,  WindowPasses,
-    WindowStartNs,      WindowEndNs,     VmHwmEndKib,  BeatPassesPerSecond, PassCostCpuPercent};
+    VmHwmAfterSetUpKib, PassesPerSecond, CpuNsPerPass,        ServerCpuNsPerPass,
+    WindowPasses,       WindowStartNs,   WindowEndNs,         VmHwmEndKib,
+    BeatPassesPerSecond, PassCostCpuPercent, RefreshHz,       ShmKib};
+// On X11 only: the bytes of pixmaps the X server holds for the program (X-Resource).
+inline constexpr const char* XPixmapKib = "x_pixmap_kib";
 
-// The floor client on X11 (the floor-x11 mode): the frames it showed, and its CPU and the X
+// A floor client: the frames it showed and how many a second, and its CPU and the display
 // server's a frame.
 inline constexpr const char* FloorFrames = "frames";
+inline constexpr const char* FloorFramesPerSecond = "frames_per_second";
 inline constexpr const char* FloorProgramCpuNsPerFrame = "program_cpu_ns_per_frame";
 inline constexpr const char* FloorServerCpuNsPerFrame = "server_cpu_ns_per_frame";
 
@@ -110,5 +125,7 @@ inline std::string paceReport(const std::string& pace, const char* figure) {
 
 // When each pass of the pace mode started drawing, one line a pass, at the end of the run.
 inline constexpr const char* DrawStartNs = "draw_start_ns";
+// And when each had drawn its frame and handed it over, one line a pass likewise.
+inline constexpr const char* DrawEndNs = "draw_end_ns";
 
 } // namespace reports

@@ -1,5 +1,6 @@
 #include "result_table.h"
 
+#include "floor_rows.h"
 #include "frame_files.h"
 #include "motion_state.h"
 #include "pass_pacer.h"
@@ -21,11 +22,13 @@ constexpr double StartPaceCpuLimitPercent = 0.1;
 constexpr double PointerModeCpuLimitPercent = 3;
 constexpr double StandingStillCpuLimitPercent = 0.1;
 constexpr double FirstFrameLimit = 1.10; // of the bare Qt loop's
-constexpr double PeerFactor = 4;
-
-std::string ms(double ns) {
-    return text("%.3f ms", ns / 1e6);
-}
+constexpr double WaylandPeakLimit = 1.10;  // of X11's
+// The program draws at most one frame a refresh, where the players draw every frame as fast as
+// they can: its frames a second are the refresh's, and say nothing of its cost beside theirs.
+// What still compares is what a frame costs, program + X: no more than the cheapest player that
+// shows every frame (its floor client's CopyArea costs less than that player's), and on the
+// screen it keeps up with the refresh.
+constexpr double RefreshShare = 0.95;
 
 double percentOff(double measured, double asked) {
     return (measured / asked - 1) * 100;
@@ -110,13 +113,13 @@ void addPassCosts(TextTable& table, const Figures& figures) {
                              ms(cost.programCpuNsPerPass + cost.serverCpuNsPerPass).c_str(),
                              cost.screenFramesPerPass, cost.cpuPercent, cost.samples));
     }
-    const double floorRatio =
-        (figures.onX11.passCost.programCpuNsPerPass + figures.onX11.passCost.serverCpuNsPerPass) /
-        figures.x11FloorCpuNsPerFrame;
-    table.row("X11 floor client: 18 pixmaps, one CopyArea of the changing part a refresh",
-              text("CPU a frame, client + X %s [%d]; xcb at count 0 : floor %.2f×",
-                   ms(figures.x11FloorCpuNsPerFrame).c_str(), figures.x11FloorSamples, floorRatio),
-              "≤ 1.5×", true, floorRatio <= 1.5);
+    const PassCostFigure& scale2 = figures.waylandScale2;
+    table.row("wayland on weston at output scale 2",
+              text("beat %.0f passes/s drawn as %.1f frames/s, CPU a drawn frame %s + weston %s, "
+                   "%.3f screen frames a drawn frame [%d]",
+                   scale2.beatPassesPerSecond, scale2.passesPerSecond,
+                   ms(scale2.programCpuNsPerPass).c_str(), ms(scale2.serverCpuNsPerPass).c_str(),
+                   scale2.screenFramesPerPass, scale2.samples));
     const PassCostFigure& off = figures.offscreen;
     table.row("offscreen platform", text("%.0f frames/s, CPU a pass %s [%d]", off.passesPerSecond,
                                          ms(off.programCpuNsPerPass).c_str(), off.samples));
@@ -147,17 +150,35 @@ void addMemory(TextTable& table, const Figures& figures) {
     };
     table.row("program after the set-up", overFloor(figures.peakAfterSetUpMB), "< 55 MB", true,
               figures.peakAfterSetUpMB < PeakLimitMB);
-    table.row("program after 2 s at count 0", overFloor(figures.peakAfterCountZeroMB), "< 55 MB",
-              true, figures.peakAfterCountZeroMB < PeakLimitMB);
+    const MemoryFigure& x11 = figures.onX11.memory;
+    table.row("program after 2 s at count 0, X11", overFloor(x11.peakMB), "< 55 MB", true,
+              x11.peakMB < PeakLimitMB);
+    for (const auto& [where, memory] :
+         {std::pair{"Wayland", figures.onWayland.memory},
+          std::pair{"Wayland at output scale 2", figures.waylandScale2Memory}})
+        table.row(text("program after 2 s at count 0, %s", where),
+                  text("%s, %.2f× X11's", overFloor(memory.peakMB).c_str(),
+                       memory.peakMB / x11.peakMB),
+                  "within 10 % of X11's", true, memory.peakMB <= WaylandPeakLimit * x11.peakMB);
+    table.row("shm buffers (Rss of the memfd, /dev/shm and SysV mappings in /proc/PID/smaps)",
+              text("X11 %.1f MB, Wayland %.1f MB, Wayland at scale 2 %.1f MB", x11.shmMB,
+                   figures.onWayland.memory.shmMB, figures.waylandScale2Memory.shmMB));
+    table.row("X server: the program's pixmaps (X-Resource, QueryClientPixmapBytes)",
+              text("%.1f MB", figures.xPixmapMB));
     table.row("program at frame 0", overFloor(figures.ours.peakMB));
     table.row("bare Qt loop at frame 0", overFloor(figures.bareLoop.peakMB));
 }
 
+double cpuPerFrame(const PlayerFigure& player) {
+    return player.programCpuNsPerFrame + player.xServerCpuNsPerFrame;
+}
+
 void addPlayers(TextTable& table, const Figures& figures) {
     table.section("5, 6. Side by side on the same Xvfb, 2 s windows: frames counted on the X "
-                  "server (Damage), CPU a frame = program + X");
+                  "server (Damage), CPU a frame = program + X; the program draws at most one "
+                  "frame a refresh, the others every frame as fast as they can");
     const PlayerFigure& ours = figures.players.front();
-    const PlayerFigure* fastestPeer = nullptr;
+    const PlayerFigure* cheapestPeer = nullptr;
     for (const PlayerFigure& player : figures.players) {
         if (!player.failure.empty()) {
             // A player that could not start, or never showed a measured window, has no figures.
@@ -166,34 +187,32 @@ void addPlayers(TextTable& table, const Figures& figures) {
         }
         table.row(player.name,
                   text("%.0f fps, CPU a frame %s + X %s = %s, first drawing %.0f ms, %.1f MB, "
-                       "every frame: %s (%s), ours/this %.2f× [%d]",
+                       "every frame: %s (%s), CPU a frame ours/this %.2f× [%d]",
                        player.framesPerSecond, ms(player.programCpuNsPerFrame).c_str(),
-                       ms(player.xServerCpuNsPerFrame).c_str(),
-                       ms(player.programCpuNsPerFrame + player.xServerCpuNsPerFrame).c_str(),
+                       ms(player.xServerCpuNsPerFrame).c_str(), ms(cpuPerFrame(player)).c_str(),
                        player.firstDrawingMs, player.peakMB, player.showsEveryFrame ? "yes" : "NO",
-                       player.everyFrameEvidence.c_str(),
-                       ours.framesPerSecond / player.framesPerSecond, player.samples));
+                       player.everyFrameEvidence.c_str(), cpuPerFrame(ours) / cpuPerFrame(player),
+                       player.samples));
         const bool peer = &player - figures.players.data() >= 2;
         if (peer && player.showsEveryFrame &&
-            (!fastestPeer || player.framesPerSecond > fastestPeer->framesPerSecond))
-            fastestPeer = &player;
+            (!cheapestPeer || cpuPerFrame(player) < cpuPerFrame(*cheapestPeer)))
+            cheapestPeer = &player;
     }
     const PlayerFigure& bare = figures.players[1];
-    if (fastestPeer)
-        table.row("program frames/s vs fastest player showing every frame",
-                  text("%.0f vs 4 × %.0f (%s) = %.0f", ours.framesPerSecond,
-                       fastestPeer->framesPerSecond, fastestPeer->name.c_str(),
-                       PeerFactor * fastestPeer->framesPerSecond),
-                  "≥ 4 × fastest", true,
-                  ours.framesPerSecond >= PeerFactor * fastestPeer->framesPerSecond);
+    const double refresh = figures.onX11.refreshHz;
+    table.row("program frames/s on the screen vs the refresh",
+              text("%.1f vs %.1f Hz", ours.framesPerSecond, refresh), "≥ 95 % of the refresh",
+              true, ours.framesPerSecond >= RefreshShare * refresh);
+    const double oursCpu = cpuPerFrame(ours);
+    if (cheapestPeer)
+        table.row("program CPU a frame (+ X) vs cheapest player showing every frame",
+                  text("%s vs %s (%s): %.2f×", ms(oursCpu).c_str(), ms(cpuPerFrame(*cheapestPeer)).c_str(),
+                       cheapestPeer->name.c_str(), oursCpu / cpuPerFrame(*cheapestPeer)),
+                  "≤ the cheapest", true, oursCpu <= cpuPerFrame(*cheapestPeer));
     else
-        table.row("program frames/s vs fastest player showing every frame",
-                  "no player showed every frame", "≥ 4 × fastest");
-    table.row("program frames/s vs bare Qt loop",
-              text("%.0f vs %.0f", ours.framesPerSecond, bare.framesPerSecond), "≥ bare", true,
-              ours.framesPerSecond >= bare.framesPerSecond);
-    const double oursCpu = ours.programCpuNsPerFrame + ours.xServerCpuNsPerFrame;
-    const double bareCpu = bare.programCpuNsPerFrame + bare.xServerCpuNsPerFrame;
+        table.row("program CPU a frame (+ X) vs cheapest player showing every frame",
+                  "no player showed every frame", "≤ the cheapest");
+    const double bareCpu = cpuPerFrame(bare);
     table.row("program CPU a frame (+ X) vs bare Qt loop",
               text("%s (runs %.3f to %.3f) vs %s (%.3f to %.3f)", ms(oursCpu).c_str(),
                    ours.cpuNsPerFrameLow / 1e6, ours.cpuNsPerFrameHigh / 1e6, ms(bareCpu).c_str(),
@@ -214,14 +233,17 @@ void addDelays(TextTable& table, const Figures& figures) {
                   "server's Damage report of its frame reaching the benchmark, one clock");
     for (const ServerFigures* on : {&figures.onX11, &figures.onWayland}) {
         for (const DelayFigure& delay : on->delays) {
-            // At the slow paces a frame must be on the screen within its own pass; at count 0
-            // the figure says how far the screen lags behind the passes.
+            // At the slow paces a frame must be on the screen within its own pass; at count 0,
+            // where frames are paired with the screen's drawings by time, the figure says how far
+            // the screen lags behind the passes, and how many frames a newer one replaced first.
             const bool checked = delay.pace != reports::pace::Count0;
-            const int passes = delay.samples + delay.unseen;
-            const std::string late =
+            const int passes = delay.samples + delay.unseen + delay.replaced;
+            std::string late =
                 delay.late > 0
                     ? text(", the latest %.3f ms after the next pass's start", delay.latestLateMs)
                     : "";
+            if (!checked)
+                late += text("; replaced before a repaint: %d", delay.replaced);
             table.row(text("%s, %s (pass %.3f ms)", on->platform.c_str(), delayPace(delay).c_str(),
                            delay.periodMs),
                       text("median %.3f ms, 95th %% %.3f ms, max %.3f ms; on the screen within "
@@ -242,6 +264,7 @@ void printResultTable(const Figures& figures, std::FILE* out) {
     TextTable table;
     addPaces(table, figures);
     addPassCosts(table, figures);
+    addFloorRatios(table, figures);
     addStartups(table, figures);
     addMemory(table, figures);
     addPlayers(table, figures);

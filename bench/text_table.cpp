@@ -18,6 +18,10 @@ std::string text(const char* format, ...) {
     return result;
 }
 
+std::string ms(double ns) {
+    return text("%.3f ms", ns / 1e6);
+}
+
 void TextTable::section(std::string title) {
     rows_.push_back({true, {std::move(title), {}, {}, {}}});
 }

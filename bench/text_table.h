@@ -7,6 +7,9 @@
 // printf into a std::string.
 std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Nanoseconds in milliseconds: "0.546 ms".
+std::string ms(double ns);
+
 // A plain-text table of four columns: what, median, goal, verdict. Section titles span it.
 class TextTable {
 public:

@@ -27,14 +27,15 @@ std::string runtimeDirectory() {
 
 } // namespace
 
-WestonCompositor::WestonCompositor(const std::string& errorLog) {
+WestonCompositor::WestonCompositor(const std::string& errorLog, int scale) {
     const std::string socket = runtimeDirectory() + "/" + SocketName;
     // Its output window is the first top-level window mapped from now on.
     FrameCounter output;
     const ChildCommand weston{
         {"weston", "--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
          "--socket=" + SocketName, "--width=" + std::to_string(OutputWidth),
-         "--height=" + std::to_string(OutputHeight), "--config=" BENCH_WESTON_CONFIG},
+         "--height=" + std::to_string(OutputHeight), "--scale=" + std::to_string(scale),
+         "--config=" BENCH_WESTON_CONFIG},
         {},
         {},
         errorLog};
@@ -53,7 +54,7 @@ WestonCompositor::WestonCompositor(const std::string& errorLog) {
         if (!parked && output.window() != XCB_NONE) {
             // The pointer rests in the output's bottom-right corner, which weston leaves free
             // when it places a new window, so that no window it shows gets pointer events.
-            output.warpPointer(OutputWidth - 1, OutputHeight - 1);
+            output.warpPointer(OutputWidth * scale - 1, OutputHeight * scale - 1);
             parked = true;
         }
         if (output.hasFrame() && now - output.lastFrameNs() >= SettledNs &&

@@ -10,9 +10,10 @@
 // directory for its socket. It is stopped when this ends.
 class WestonCompositor {
 public:
-    // Starts it and returns once its desktop is on the screen. Its own messages go to
-    // errorLog. Throws std::runtime_error when it does not come up.
-    explicit WestonCompositor(const std::string& errorLog);
+    // Starts it, its output drawn at `scale` device pixels a logical one, and returns once its
+    // desktop is on the screen. Its own messages go to errorLog. Throws std::runtime_error when
+    // it does not come up.
+    WestonCompositor(const std::string& errorLog, int scale);
     ~WestonCompositor();
     WestonCompositor(const WestonCompositor&) = delete;
     WestonCompositor& operator=(const WestonCompositor&) = delete;

@@ -1,30 +1,20 @@
+#include "floor_client.h"
+#include "floor_rate.h"
 #include "form_modes.h"
 #include "picture_holders.h"
-#include "probes.h"
-#include "program_run.h"
-#include "report_names.h"
 
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
 namespace {
 
-constexpr std::int64_t RefreshNs = 16'666'667;
-constexpr std::int64_t WarmUpNs = 300'000'000;
-constexpr std::int64_t WindowNs = 2'000'000'000;
 constexpr int Depth = 24;
-
-void sleepUntil(std::int64_t ns) {
-    const timespec until{static_cast<time_t>(ns / 1'000'000'000),
-                         static_cast<long>(ns % 1'000'000'000)};
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
-}
 
 // One frame into a pixmap of the server's, in strips that fit a request.
 xcb_pixmap_t upload(xcb_connection_t* x, xcb_window_t window, xcb_gcontext_t gc,
@@ -48,16 +38,26 @@ xcb_pixmap_t upload(xcb_connection_t* x, xcb_window_t window, xcb_gcontext_t gc,
 } // namespace
 
 // The least a client can spend to show the beat on X11: the eighteen frames as pixmaps of the
-// server's, uploaded once, and one CopyArea of the part that differs between them each refresh.
+// server's, uploaded once, and one CopyArea of the part that differs between them a frame, at
+// the frames a second of argv[2] (the driver gives the screen's refresh as a rate: X11 has no
+// frame callback).
 int runX11FloorMode(int argc, char** argv) {
+    const std::optional<double> rate = parseFloorRate(argc > 2 ? argv[2] : "");
+    if (!rate || *rate == 0) {
+        std::fprintf(stderr, "floor-x11: the frames a second to show are needed, not \"%s\"\n",
+                     argc > 2 ? argv[2] : "");
+        return EXIT_FAILURE;
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen"); // Qt only decodes the frames here
     QGuiApplication app(argc, argv);
     const PictureHolders holders = decodePictureHolders();
     const QRect changing = areaThatDiffers(holders);
 
     xcb_connection_t* x = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(x))
+    if (xcb_connection_has_error(x)) {
+        std::fprintf(stderr, "floor-x11: cannot connect to the X server\n");
         return EXIT_FAILURE;
+    }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
     const xcb_window_t window = xcb_generate_id(x);
     const QSize size = holders[0].picture.size();
@@ -74,31 +74,14 @@ int runX11FloorMode(int argc, char** argv) {
                   static_cast<uint16_t>(size.height()));
     std::free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));
 
-    const std::int64_t start = monotonicNs();
-    CpuSnapshot first{};
-    int shown = 0;
-    for (std::int64_t next = start + RefreshNs;; next += RefreshNs) {
-        sleepUntil(next);
-        xcb_copy_area(x, frames[static_cast<std::size_t>(++shown) % frames.size()], window, gc,
+    runPaced(*rate, sleepUntil, [&](int frame) {
+        xcb_copy_area(x, frames[static_cast<std::size_t>(frame) % frames.size()], window, gc,
                       static_cast<int16_t>(changing.x()), static_cast<int16_t>(changing.y()),
                       static_cast<int16_t>(changing.x()), static_cast<int16_t>(changing.y()),
                       static_cast<uint16_t>(changing.width()),
                       static_cast<uint16_t>(changing.height()));
         xcb_flush(x);
-        const std::int64_t now = monotonicNs();
-        if (first.atNs == 0 && now - start >= WarmUpNs) {
-            first = CpuSnapshot::now();
-            shown = 0;
-        } else if (first.atNs != 0 && now - first.atNs >= WindowNs) {
-            const CpuSnapshot end = CpuSnapshot::now();
-            report(reports::FloorFrames, shown);
-            report(reports::FloorProgramCpuNsPerFrame,
-                   static_cast<double>(end.programNs - first.programNs) / shown);
-            report(reports::FloorServerCpuNsPerFrame,
-                   static_cast<double>(end.serverNs - first.serverNs) / shown);
-            break;
-        }
-    }
+    });
     xcb_disconnect(x);
     return EXIT_SUCCESS;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the benchmark needs, builds it, starts an X server of its own and prints the
-# benchmark's table. It takes about eight minutes; the figures are only as quiet as the machine.
+# benchmark's table. It takes about eight and a half minutes; the figures are only as quiet as the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The players the program is held against and ImageMagick to make their GIF; install-deps.sh
@@ -26,8 +26,8 @@ export XDG_RUNTIME_DIR="$work/runtime"
 # The server picks a free display itself, so the benchmark never draws on someone else's.
 # No window manager: every window is a child of the root, where the frame counter finds it.
 # -noreset: between two measured programs the server has no client, and a reset then would
-# turn the next one away.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+# turn the next one away. The screen holds the output window of weston at scale 2 whole.
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break

@@ -9,8 +9,9 @@ packages=(
     qt6-base-dev qt6-base-private-dev libjpeg62-turbo-dev libxcb1-dev libxcb-shape0-dev
     qt6-wayland libwayland-dev libwayland-bin wayland-protocols
     xvfb xdotool x11-utils desktop-file-utils weston
-    # The benchmark, built with everything else, counts frames through the X Damage extension.
-    libxcb-damage0-dev
+    # The benchmark, built with everything else, counts frames through the X Damage extension
+    # and asks the X server what the program's pixmaps take through X-Resource.
+    libxcb-damage0-dev libxcb-res0-dev
     # Making the Debian package (dpkg-shlibdeps, file) and checking it and the installed
     # desktop entry (lintian, appstreamcli, gio launch).
     dpkg-dev file lintian appstream libglib2.0-bin

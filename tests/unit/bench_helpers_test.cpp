@@ -1,15 +1,19 @@
 // The benchmark's pure helpers (bench/): medians and percentiles, the draw-to-screen delay
-// arithmetic, the reading of a child's reports and the starting of a child that cannot start.
+// arithmetic, the reading of a child's reports, the starting of a child that cannot start, a
+// floor client's rate and the shm buffers' share of a process's memory.
 
 #include "child_process.h"
+#include "floor_rate.h"
 #include "report_names.h"
 #include "reports.h"
 #include "screen_delay.h"
+#include "shared_memory.h"
 #include "statistics.h"
 
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -116,6 +120,53 @@ private slots:
         QCOMPARE(got.unseen, unseen);
     }
 
+    // Quicker than the refresh: pairs by time, so that a frame replaced before any repaint does
+    // not shift every later pairing by one.
+    void newestFrameDelays_data() {
+        QTest::addColumn<Values>("drawStarts");
+        QTest::addColumn<Values>("drawEnds");
+        QTest::addColumn<Drawings>("drawings");
+        QTest::addColumn<Values>("delays");
+        QTest::addColumn<Values>("periods");
+        QTest::addColumn<int>("late");
+        QTest::addColumn<int>("replaced");
+        QTest::addColumn<int>("unseen");
+        // Frames cover 10 pixels.
+        QTest::newRow("each frame shown before the next is ready")
+            << Values{0, 100, 200} << Values{10, 110, 210}
+            << Drawings{{50, 10}, {150, 10}, {250, 10}} << Values{50, 50, 50} << Values{100, 100}
+            << 0 << 0 << 0;
+        QTest::newRow("frames replaced before a repaint shift no later pairing")
+            << Values{0, 10, 20, 30} << Values{5, 15, 25, 35} << Drawings{{18, 10}, {40, 10}}
+            << Values{8, 10} << Values{10} << 0 << 2 << 0;
+        QTest::newRow("a drawing before a frame's handover, or too small, shows none of it")
+            << Values{0, 100} << Values{50, 150} << Drawings{{40, 10}, {55, 1}, {60, 10}, {160, 10}}
+            << Values{60, 60} << Values{100} << 0 << 0 << 0;
+        QTest::newRow("late: on the screen after the next pass started")
+            << Values{0, 100} << Values{10, 150} << Drawings{{105, 10}, {160, 10}}
+            << Values{105, 60} << Values{100} << 1 << 0 << 0;
+        QTest::newRow("unseen: the drawings ran out")
+            << Values{0, 100, 200} << Values{10, 110, 210} << Drawings{{50, 10}} << Values{50}
+            << Values{100} << 0 << 0 << 2;
+    }
+    void newestFrameDelays() {
+        QFETCH(Values, drawStarts);
+        QFETCH(Values, drawEnds);
+        QFETCH(Drawings, drawings);
+        QFETCH(Values, delays);
+        QFETCH(Values, periods);
+        QFETCH(int, late);
+        QFETCH(int, replaced);
+        QFETCH(int, unseen);
+        ScreenDelays got;
+        addNewestFrameDelays(got, drawStarts, drawEnds, 0, drawStarts.size() - 1, drawings, 10);
+        QCOMPARE(got.delaysNs, delays);
+        QCOMPARE(got.periodsNs, periods);
+        QCOMPARE(got.late, late);
+        QCOMPARE(got.replaced, replaced);
+        QCOMPARE(got.unseen, unseen);
+    }
+
     void delayFigureInMs() {
         ScreenDelays delays;
         delays.delaysNs = {2e6, 1e6, 3e6};
@@ -123,6 +174,7 @@ private slots:
         delays.late = 1;
         delays.latestAfterNextNs = 0.5e6;
         delays.unseen = 2;
+        delays.replaced = 4;
         const DelayFigure figure = delayFigure("0", delays);
         QCOMPARE(figure.pace, std::string("0"));
         QCOMPARE(figure.periodMs, 11.0);
@@ -133,6 +185,60 @@ private slots:
         QCOMPARE(figure.late, 1);
         QCOMPARE(figure.latestLateMs, 0.5);
         QCOMPARE(figure.unseen, 2);
+        QCOMPARE(figure.replaced, 4);
+    }
+
+    void floorRate_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<double>("rate"); // NaN: refused
+        QTest::newRow("once a refresh") << QString(reports::FloorAtRefresh) << 0.0;
+        QTest::newRow("frames a second") << "39.138" << 39.138;
+        QTest::newRow("a whole number") << "60" << 60.0;
+        QTest::newRow("nothing") << "" << double(NAN);
+        QTest::newRow("zero") << "0" << double(NAN);
+        QTest::newRow("below zero") << "-2" << double(NAN);
+        QTest::newRow("not finite") << "inf" << double(NAN);
+        QTest::newRow("not a number") << "nan" << double(NAN);
+        QTest::newRow("a unit after it") << "33fps" << double(NAN);
+        QTest::newRow("another word") << "fast" << double(NAN);
+    }
+    void floorRate() {
+        QFETCH(QString, word);
+        QFETCH(double, rate);
+        const std::optional<double> got = parseFloorRate(word.toStdString());
+        QCOMPARE(got.has_value(), !std::isnan(rate));
+        if (got)
+            QCOMPARE(*got, rate);
+    }
+
+    void sharedMemory_data() {
+        QTest::addColumn<QString>("smaps");
+        QTest::addColumn<double>("kib");
+        const auto mapping = [](const char* path, int rssKib) {
+            return QStringLiteral("7f00a000-7f00b000 rw-s 00000000 00:01 1035                       "
+                                  "%1\nSize:               4096 kB\nRss:                %2 kB\n"
+                                  "Pss:                  12 kB\nVmFlags: rd wr sh mr mw me ms sd\n")
+                .arg(QString::fromLatin1(path))
+                .arg(rssKib);
+        };
+        const QString others = mapping("/usr/lib/x86_64-linux-gnu/libQt6Gui.so.6.4.2", 5000) +
+                               mapping("[heap]", 9000) + mapping("", 300);
+        QTest::newRow("no shm") << others << 0.0;
+        QTest::newRow("a wl_shm pool in a memfd")
+            << others + mapping("/memfd:wayland-shm (deleted)", 1356) << 1356.0;
+        QTest::newRow("memfd, /dev/shm and SysV together")
+            << mapping("/memfd:floor-frames (deleted)", 24000) + others +
+                   mapping("/dev/shm/qt-shm-1 (deleted)", 100) +
+                   mapping("/SYSV00000000 (deleted)", 50)
+            << 24150.0;
+        QTest::newRow("a file whose name only holds memfd")
+            << mapping("/home/someone/memfd:notes", 70) << 0.0;
+        QTest::newRow("nothing at all") << QString() << 0.0;
+    }
+    void sharedMemory() {
+        QFETCH(QString, smaps);
+        QFETCH(double, kib);
+        QCOMPARE(sharedMemoryKib(smaps.toStdString()), kib);
     }
 
     void reportLines_data() {
