@@ -2,6 +2,10 @@
 
 #include <QLoggingCategory>
 
-// Why a picture surface could not be made and the display area draws through Qt instead:
-// QT_LOGGING_RULES="flyer.picture.debug=true" shows it.
+// What became of the picture surface: why it could not be made and the display area draws
+// through Qt instead, and, as debug messages, where it shows the pictures from.
+// QT_LOGGING_RULES="flyer.picture.debug=true" shows it all.
 Q_DECLARE_LOGGING_CATEGORY(pictureSurfaceLog)
+
+// Says why the pictures are drawn through Qt's backing store.
+void logPictureFallback(const char* why);

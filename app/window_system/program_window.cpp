@@ -2,6 +2,8 @@
 
 #include "fixed_size_guard.h"
 #include "screen_refresh_sync.h"
+#include "wayland_picture_memory.h"
+#include "wayland_picture_surface.h"
 #include "wayland_screen_sync.h"
 #include "wayland_size_hints.h"
 #include "wayland_window_frame.h"
@@ -78,14 +80,27 @@ std::unique_ptr<ScreenSync> ProgramWindow::makeScreenSync() const {
     return std::make_unique<ScreenSync>();
 }
 
-std::vector<QImage> ProgramWindow::pictureMemory(int, QSize) {
-    return {};
+std::vector<QImage> ProgramWindow::pictureMemory(int count, QSize size) {
+    if (system_ != WindowSystem::Wayland)
+        return {};
+    waylandPictures_ = WaylandPictureMemory::make(count, size);
+    return waylandPictures_ ? waylandPictures_->blankPictures() : std::vector<QImage>{};
 }
 
 std::unique_ptr<PictureSurface> ProgramWindow::makePictureSurface(
     const QWidget& area, QRect pictureRect, std::span<const QImage* const> pictures,
     QRect changing) const {
-    if (system_ == WindowSystem::X11)
+    switch (system_) {
+    case WindowSystem::X11:
         return X11PictureSurface::make(area, pictureRect, pictures, changing);
+    case WindowSystem::Wayland:
+        // Without the pool, pictureMemory() has said why.
+        if (waylandPictures_)
+            return WaylandPictureSurface::make(area, pictureRect, pictures, changing,
+                                               *waylandPictures_);
+        break;
+    case WindowSystem::Headless:
+        break;
+    }
     return nullptr;
 }

@@ -12,6 +12,7 @@
 
 class FixedSizeGuard;
 class QWidget;
+class WaylandPictureMemory;
 class WaylandWindowFrame;
 class X11WindowLossWatch;
 
@@ -71,6 +72,8 @@ public:
 
 private:
     WindowSystem system_;
+    // Declared before the frame: the pictures' memory outlasts the window's surface.
+    std::unique_ptr<WaylandPictureMemory> waylandPictures_;
     std::unique_ptr<WaylandWindowFrame> frame_;
     QWidget* content_ = nullptr;
     std::unique_ptr<FixedSizeGuard> fixedSize_;

@@ -1,30 +1,15 @@
 #include "wayland_screen_sync.h"
 
-#include <QGuiApplication>
+#include "wayland_native.h"
+
 #include <QWidget>
 #include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
 
 #include <poll.h>
 #include <wayland-client.h>
 
-namespace {
-
-// A compositor answers within a refresh or two of its screen. It does not answer at all while
-// the window cannot be seen (minimised, or on another workspace): frames are drawn again after
-// this long, so that the window is up to date when it is seen again.
-constexpr std::chrono::milliseconds LongestWaitForScreen{100};
-
-void* nativeResource(const char* name, QWindow* window = nullptr) {
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    return window ? native->nativeResourceForWindow(name, window)
-                  : native->nativeResourceForIntegration(name);
-}
-
-} // namespace
-
 WaylandScreenSync::WaylandScreenSync()
-    : display_(static_cast<wl_display*>(nativeResource("wl_display"))),
+    : display_(static_cast<wl_display*>(waylandNativeResource("wl_display"))),
       queue_(display_ ? wl_display_create_queue(display_) : nullptr) {}
 
 WaylandScreenSync::~WaylandScreenSync() {
@@ -45,7 +30,7 @@ void WaylandScreenSync::frameWillBeDrawn(const QWidget& area) {
     QWindow* window = area.window()->windowHandle();
     if (!queue_ || !window || !window->isExposed())
         return;
-    auto* surface = static_cast<wl_surface*>(nativeResource("surface", window));
+    auto* surface = static_cast<wl_surface*>(waylandNativeResource("surface", window));
     if (!surface)
         return;
     // The request goes on Qt's own surface, so that it belongs to the commit of this frame, but

@@ -14,8 +14,6 @@
 #include <cmath>
 #include <cstdlib>
 
-Q_LOGGING_CATEGORY(pictureSurfaceLog, "flyer.picture", QtInfoMsg)
-
 namespace {
 
 template <typename Reply> struct Freed {
@@ -123,7 +121,7 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
     const double ratio = area.devicePixelRatioF();
     const int scale = static_cast<int>(std::lround(ratio));
     const auto refuse = [](const char* why) {
-        qCInfo(pictureSurfaceLog, "the pictures are drawn through Qt's backing store: %s", why);
+        logPictureFallback(why);
         return nullptr;
     };
     if (!connection || pictures.empty() || changing.isEmpty())
@@ -161,6 +159,7 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
     xcb_create_gc(connection, server->gc, server->child, 0, nullptr);
     xcb_map_window(connection, server->child);
     xcb_flush(connection);
+    qCDebug(pictureSurfaceLog, "the pictures are shown from server pixmaps at scale %d", scale);
     return std::unique_ptr<X11PictureSurface>(new X11PictureSurface(std::move(server), pictures));
 }
 

@@ -76,9 +76,12 @@ QProcessEnvironment FlyerSession::waylandEnvironment() const {
 }
 
 QProcessEnvironment FlyerSession::programEnvironment() const {
+    QProcessEnvironment environment = wayland_ ? waylandEnvironment() : toolEnvironment_;
+    // The program says which path its pictures take to the screen.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("flyer.picture.debug=true"));
     // The test itself runs offscreen; the program must reach the display server.
     if (!wayland_) {
-        QProcessEnvironment environment = toolEnvironment_;
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         // A screen of high density, as Qt on X11 knows it: the same window, each pixel doubled.
@@ -86,7 +89,6 @@ QProcessEnvironment FlyerSession::programEnvironment() const {
             environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale_));
         return environment;
     }
-    QProcessEnvironment environment = waylandEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), Weston::socketName());
     environment.remove(QStringLiteral("DISPLAY"));
@@ -258,6 +260,16 @@ bool FlyerSession::closeWindow() const {
 bool FlyerSession::waitForEnd(std::chrono::milliseconds timeout) {
     return program_.state() == QProcess::NotRunning ||
            program_.waitForFinished(static_cast<int>(timeout.count()));
+}
+
+QString FlyerSession::waitForOutput(const QString& text, std::chrono::milliseconds timeout) {
+    QString said = output();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!said.contains(text) && isRunning() && std::chrono::steady_clock::now() < deadline) {
+        program_.waitForReadyRead(static_cast<int>(PollInterval.count()));
+        said += output();
+    }
+    return said;
 }
 
 bool FlyerSession::fail(const QString& why) {

@@ -108,6 +108,8 @@ public:
     qint64 processId() const { return program_.processId(); }
     // What the program has written to its standard output and error so far.
     QString output() { return QString::fromLocal8Bit(program_.readAll()); }
+    // The program's output from now until it holds `text`, it ends, or `timeout` passes.
+    QString waitForOutput(const QString& text, std::chrono::milliseconds timeout);
 
     bool waitForEnd(std::chrono::milliseconds timeout);
     QProcess::ExitStatus exitStatus() const { return program_.exitStatus(); }

@@ -43,6 +43,18 @@ private slots:
                 QStringLiteral("%1 looks saw only %2 of the frames").arg(looks).arg(seen.count())));
     }
 
+    // The window system's own path carries the pictures once the beat runs (on Wayland its
+    // subsurface is made at the first frame after the window is shown), with no fall back to
+    // Qt's backing store: the other cases here then check the pixels that path shows.
+    void thePicturesTakeTheWindowSystemsOwnPath() {
+        QVERIFY(session_.movePointer(SlowestPacePoint));
+        const QString said = session_.waitForOutput(
+            QStringLiteral("flyer.picture: the pictures are shown from"), PassTimeout);
+        QVERIFY2(said.contains(QStringLiteral("the pictures are shown from")) &&
+                     !said.contains(QStringLiteral("backing store")),
+                 qPrintable(QStringLiteral("the program said: ") + said));
+    }
+
     // Another window over the program's takes its pixels away; once it goes, the frame on
     // show is back, whole, with no pass of the beat to draw it.
     void aCoveredWindowShowsTheFrameOnShowOnceUncovered() {
