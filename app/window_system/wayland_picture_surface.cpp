@@ -122,6 +122,11 @@ WaylandPictureSurface::State WaylandPictureSurface::placeOnWindow() {
     wl_region* nowhere = wl_compositor_create_region(globals.compositor);
     wl_surface_set_input_region(surface_, nowhere);
     wl_region_destroy(nowhere);
+    // Opaque all over: the compositor need not draw the window beneath it.
+    wl_region* everywhere = wl_compositor_create_region(globals.compositor);
+    wl_region_add(everywhere, 0, 0, changing_.width(), changing_.height());
+    wl_surface_set_opaque_region(surface_, everywhere);
+    wl_region_destroy(everywhere);
     subsurface_ = wl_subcompositor_get_subsurface(globals.subcompositor, surface_, parent);
     // The window's surface has the top-level widget's coordinates at this scale.
     const QPoint at = area_.mapTo(area_.window(), pictureRect_.topLeft() + changing_.topLeft());
