@@ -38,6 +38,8 @@ public:
     // the viewer see the picture to click on.
     void setVisibleArea(QRect area) { visibleArea_ = area; }
     const QImage* picture() const { return picture_; }
+    // The window system's own path for the pictures, or null where Qt draws them.
+    const PictureSurface* pictureSurface() const { return pictureSurface_.get(); }
     // The handlers' calls, which the frame loop holds back during its pause.
     HeldInput& input() { return input_; }
     // The time between two repaints of the screen the area is on; zero where none shows it.

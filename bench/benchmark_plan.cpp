@@ -276,6 +276,7 @@ private:
                 offscreen ? 0 : median(screenFramesPerPass),
                 figure(reports::BeatPassesPerSecond),
                 figure(reports::PassCostCpuPercent),
+                figure(reports::SentPerSecond),
                 PassCostRuns};
     }
 

@@ -39,6 +39,7 @@ struct PassCostFigure {
     double screenFramesPerPass; // frames that reached the screen per pass; 0 offscreen
     double beatPassesPerSecond; // the passes the drawn frames stood for
     double cpuPercent;          // program + display server, of one core
+    double sentPerSecond;       // frames sent to the display server a second
     int samples;
 };
 

@@ -91,14 +91,14 @@ void addWayland(TextTable& table, const ServerFigures& wayland, const PassCostFi
              text("%.3f %%", weston), text("floor %.3f %% (once a refresh)", westonOnFloor),
              weston / westonOnFloor, CompositorToFloorLimit);
 
-    // The program commits one frame a drawn frame; weston can show as many as it sends frame
-    // callbacks to a client that waits for each.
-    const double commits = cost.passesPerSecond / refresh.framesPerSecond;
+    // Weston can show as many frames as it sends frame callbacks to a client that waits for
+    // each.
+    const double commits = cost.sentPerSecond / refresh.framesPerSecond;
     ratioRow(table,
              text("Wayland, count 0: frames committed a second vs weston's repaints (%.3f of "
                   "them reached the screen)",
                   cost.screenFramesPerPass),
-             text("%.1f commits/s", cost.passesPerSecond),
+             text("%.1f commits/s", cost.sentPerSecond),
              text("floor %.1f frame callbacks/s", refresh.framesPerSecond), commits, CommitsLimit);
 
     // At the same frame rate the CPU a second holds the same ratio as the CPU a frame.

@@ -28,14 +28,25 @@ public:
         } else if (startPause_ == 0 && now >= warmUpEndsNs_) {
             start_ = CpuSnapshot::now();
             startPause_ = pauses.size();
+            sentAtStart_ = sent(form, pauses.size());
         } else if (startPause_ > 0 && now - start_.atNs >= WindowNs) {
             reportWindow(CpuSnapshot::now(), pauses);
+            report(reports::SentPerSecond,
+                   static_cast<double>(sent(form, pauses.size()) - sentAtStart_) * 1e9 /
+                       static_cast<double>(CpuSnapshot::now().atNs - start_.atNs));
             reportScreenAndMemory(form);
             postEscape(form.picture1());
         }
     }
 
 private:
+    // The frames sent to the display server so far: every drawn pass, unless the window
+    // system's own path holds some back.
+    static std::int64_t sent(const MainForm& form, std::size_t passes) {
+        const PictureSurface* surface = form.picture1().pictureSurface();
+        return surface ? surface->picturesSent() : static_cast<std::int64_t>(passes);
+    }
+
     // The refresh that the loop draws at, at most, and what the program's pictures take on the
     // display server's side: its shm buffers and, on X11, the server's pixmaps.
     static void reportScreenAndMemory(MainForm& form) {
@@ -76,6 +87,7 @@ private:
     std::int64_t warmUpEndsNs_ = 0;
     CpuSnapshot start_{};
     std::size_t startPause_ = 0; // 0 until the measured window opens
+    std::int64_t sentAtStart_ = 0;
 };
 
 } // namespace

@@ -43,12 +43,16 @@ inline constexpr const char* BeatPassesPerSecond = "beat_passes_per_second";
 inline constexpr const char* PassCostCpuPercent = "cpu_percent";
 // The screen's refresh as the program's loop takes it, in Hz.
 inline constexpr const char* RefreshHz = "refresh_hz";
+// The frames sent to the display server a second: those the window system's own path sent,
+// or every drawn pass where Qt draws them.
+inline constexpr const char* SentPerSecond = "sent_per_second";
 // Resident shared memory in the program's memfd, /dev/shm and SysV mappings: its shm buffers.
 inline constexpr const char* ShmKib = "shm_kib";
 inline constexpr const char* PassCostReports[] = {
     VmHwmAfterSetUpKib, PassesPerSecond, CpuNsPerPass,        ServerCpuNsPerPass,
     WindowPasses,       WindowStartNs,   WindowEndNs,         VmHwmEndKib,
-    BeatPassesPerSecond, PassCostCpuPercent, RefreshHz,       ShmKib};
+    BeatPassesPerSecond, PassCostCpuPercent, RefreshHz,       ShmKib,
+    SentPerSecond};
 // On X11 only: the bytes of pixmaps the X server holds for the program (X-Resource).
 inline constexpr const char* XPixmapKib = "x_pixmap_kib";
 

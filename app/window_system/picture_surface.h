@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class QImage;
 
 // A path of the window system's own from the display area's pictures to the screen, near what
@@ -16,4 +18,14 @@ public:
     // no further call, and stays there through exposes. False where the surface cannot show it
     // (not yet on a screen, say): the display area then paints it through Qt.
     virtual bool show(const QImage& picture) = 0;
+
+    // How many pictures the surface has sent to the window system so far: fewer than it was
+    // asked to show where newer ones replaced them before the screen could show them.
+    std::int64_t picturesSent() const { return picturesSent_; }
+
+protected:
+    void countPictureSent() { ++picturesSent_; }
+
+private:
+    std::int64_t picturesSent_ = 0;
 };

@@ -168,6 +168,7 @@ void WaylandPictureSurface::commit(int index) {
     static constexpr wl_callback_listener listener{.done = &WaylandPictureSurface::onFrameDone};
     wl_callback_add_listener(callback_, &listener, this);
     wl_surface_commit(surface_);
+    countPictureSent();
     // A full socket (the compositor is behind) keeps the rest for Qt's next flush; a broken
     // connection is Qt's to report, at the next pump.
     wl_display_flush(memory_.globals().display);
