@@ -31,7 +31,8 @@ echo "Rendering the sky"
 start=$SECONDS
 (cd art && povray -D -V +Isky.pov +O"$work/sky.png" +FN +W700 +H490 +A0.1 +AM2 +R2 -J \
     2>"$work/sky.log") || { cat "$work/sky.log" >&2; exit 1; }
-echo "Sky rendered in $((SECONDS - start)) s"
+# The hash lets two runs be compared step by step.
+echo "Sky rendered in $((SECONDS - start)) s: sha256 $(sha256sum <"$work/sky.png" | cut -c1-64)"
 
 # render <output> <frame> <rows>: one part of one frame over the sky picture.
 render() {
