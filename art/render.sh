@@ -3,7 +3,7 @@
 # frames/image01.jpg .. image18.jpg only if frame-check passes. Also redraws
 # art/contact-sheet.png.
 #
-# Three steps: the sky picture (sky.pov, once, about ten minutes); the part of the
+# Three steps: the sky picture (sky.pov, once, ten to fifteen minutes); the part of the
 # picture below the wings (once); the part with the wings (each frame). The
 # still part is shared so radiosity, which samples the whole view, cannot let
 # the wings change it. Same pixels on every run: no jitter anywhere, and each
@@ -31,7 +31,9 @@ echo "Rendering the sky"
 start=$SECONDS
 (cd art && povray -D -V +Isky.pov +O"$work/sky.png" +FN +W700 +H490 +A0.1 +AM2 +R2 -J \
     2>"$work/sky.log") || { cat "$work/sky.log" >&2; exit 1; }
-echo "Sky rendered in $((SECONDS - start)) s"
+# The pixels' hash lets two runs be compared step by step (the file itself
+# carries the render's date).
+echo "Sky rendered in $((SECONDS - start)) s, pixels' sha256 $(identify -format '%#' "$work/sky.png")"
 
 # render <output> <frame> <rows>: one part of one frame over the sky picture.
 render() {

@@ -11,9 +11,10 @@ global_settings { assumed_gamma 1.0 }
 // Tilted up so the horizon lies just above the bottom edge of the picture.
 #declare SkyPitch = 13.5;
 // The picture is a window on a wider view, shifted sideways by this many
-// picture widths: clear blue above the machine, cloud where the wings sweep
-// low, which keeps the steps of the wing beat even.
-#ifndef (SkyShift) #declare SkyShift = 0.314; #end
+// picture widths: clear blue above the machine, where the wings turn, and
+// cumulus below, where they sweep low.
+#declare FramesShift = 0.314;
+#ifndef (SkyShift) #declare SkyShift = FramesShift; #end
 // Widths rendered side by side; more than one gives an overview to choose from.
 #ifndef (SkyWidths) #declare SkyWidths = 1; #end
 
@@ -32,6 +33,7 @@ global_settings { assumed_gamma 1.0 }
 #declare CloudReach = 32;      // the farthest clouds, beyond them only haze
 #declare HazeDistance = 26;    // clouds this far off have faded to two thirds
 #declare Coverage = 0.52;      // more of the sky is cloud as this grows
+#declare ClearOverhead = 4.5;  // cloud thins out nearer than this: clear blue at the top of the picture
 #declare TopsPerCover = 5;     // height of a cloud per unit of cover above the threshold
 #declare Edge = 28;            // sharpness of a near cloud's edge
 #declare BaseRamp = 0.12;      // thickness of the flat base's soft underside
@@ -54,6 +56,43 @@ camera {
 #declare SunY = SunDirection.y;
 #declare SunZ = SunDirection.z;
 
+// Cirrus: fine streaks that bend, gathered in patches.
+#declare CirrusStreaks = function {
+    pattern {
+        wrinkles
+        turbulence <0.5, 0.2, 0.5>
+        octaves 7
+        omega 0.6
+        lambda 2.4
+        scale <0.5, 0.025, 0.08>
+        rotate y * 30
+        warp { turbulence <0.12, 0.03, 0.12> octaves 3 lambda 2.5 }
+    }
+}
+#declare CirrusPatches = function { pattern { bozo turbulence 0.6 octaves 4 scale 0.22 translate 3 } }
+
+// The direction seen at (U, V) across and down the frames' picture.
+#macro PictureDirection(U, V)
+    vnormalize(vrotate(<FramesShift + U - 0.5, (0.5 - V) * 490 / 700, 0.5 / tan(radians(20))>,
+                       -x * SkyPitch))
+#end
+// Two thicker veils of cirrus, left and right of the machine where the wings
+// sweep widest and quickest: a paler sky there keeps the beat's steps even.
+#declare VeilLeft = PictureDirection(120 / 700, 120 / 490);
+#declare VeilRight = PictureDirection(580 / 700, 120 / 490);
+#declare VeilSize = 0.085;
+#declare VeilOpacity = 0.2;
+#declare VLX = VeilLeft.x;
+#declare VLY = VeilLeft.y;
+#declare VLZ = VeilLeft.z;
+#declare VRX = VeilRight.x;
+#declare VRY = VeilRight.y;
+#declare VRZ = VeilRight.z;
+#declare Veil = function(x, y, z) {
+    VeilOpacity * (exp(-(pow(x - VLX, 2) + pow(y - VLY, 2) + pow(z - VLZ, 2)) / (VeilSize * VeilSize))
+                 + exp(-(pow(x - VRX, 2) + pow(y - VRY, 2) + pow(z - VRZ, 2)) / (VeilSize * VeilSize)))
+}
+
 // Haze at the horizon deepening to blue overhead, paler on the sun's side,
 // and the haze-veiled ground just below the horizon.
 sky_sphere {
@@ -74,21 +113,19 @@ sky_sphere {
             [1.0 rgbt <0.9, 0.92, 1.0, 0>]
         }
     }
-    // Faint cirrus streaks high above the cumulus.
     pigment {
-        wrinkles
-        turbulence <0.5, 0.2, 0.5>
-        octaves 7
-        omega 0.6
-        lambda 2.4
+        function { min(1, Veil(x, y, z) * (0.55 + 0.9 * CirrusStreaks(x, y, z))) }
+        color_map { [0 rgbt <1, 0.99, 0.97, 1>] [1 rgbt <1, 0.99, 0.97, 0>] }
+    }
+    // Faint cirrus high above the cumulus.
+    pigment {
+        function { min(1, CirrusStreaks(x, y, z) * (0.35 + 0.9 * CirrusPatches(x, y, z))) }
         color_map {
             [0.00 rgbt <1, 0.99, 0.97, 1>]
             [0.34 rgbt <1, 0.99, 0.97, 1>]
             [0.70 rgbt <1, 0.99, 0.97, 0.68>]
             [1.00 rgbt <1, 0.99, 0.97, 0.36>]
         }
-        scale <0.5, 0.025, 0.08>
-        rotate y * 30
     }
 }
 
@@ -98,6 +135,7 @@ sky_sphere {
     function { pattern { bozo turbulence 0.5 octaves 4 scale <0.8, 1, 0.8> translate 17 } }
 #declare Cover = function(x, z) {
     0.62 * CoverLarge(x, 0, z) + 0.38 * CoverSmall(x, 0, z) - (1 - Coverage)
+    - 0.3 * max(0, 1 - z / ClearOverhead)
 }
 // Three scales of bulge: the towers, the cauliflower billows, the frayed edge.
 #declare Lumps = function { pattern { bozo turbulence 0.4 octaves 3 scale 0.55 translate 9 } }
@@ -110,8 +148,12 @@ sky_sphere {
 #declare Mass = function(x, y, z) {
     Cover(x, z) * TopsPerCover - (y - CloudBase) + 0.5 * (Lumps(x, y, z) - 0.5)
 }
+// Far off, the small bulges blur into the haze; fading them there also keeps
+// the samples along a long ray from striping the far clouds.
+#declare Detail = function(x, y, z) { 1 / (1 + (x * x + z * z) / (14 * 14)) }
 #declare Shape = function(x, y, z) {
-    Mass(x, y, z) + 0.5 * (Billows(x, y, z) - 0.5) + 0.38 * (Fray(x, y, z) - 0.5)
+    Mass(x, y, z)
+    + Detail(x, y, z) * (0.5 * (Billows(x, y, z) - 0.5) + 0.38 * (Fray(x, y, z) - 0.5))
 }
 // Far clouds get softer edges: the samples along a long ray lie far apart,
 // and sharp edges between them would show as stripes. Where the cover is too

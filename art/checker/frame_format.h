@@ -19,7 +19,7 @@ inline constexpr std::uintmax_t kMaxFileBytes = 38188;
 inline constexpr int kFirstStillRow = 241;
 // Neighbour steps are measured over the rows above the still part.
 inline constexpr int kLastMovingRow = 240;
-inline constexpr double kMaxStepRatio = 1.6;
+inline constexpr double kMaxStepRatio = 1.3;
 // Two frames closer than this (mean difference per channel value) look alike.
 inline constexpr double kAlikeBelow = 0.5;
 

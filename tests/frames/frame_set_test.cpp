@@ -153,6 +153,15 @@ void FrameSetTest::brokenSetFails_data() {
         fs::rename(dir / "image12.jpg", dir / "image05.jpg");
         fs::rename(dir / "swap.jpg", dir / "image12.jpg");
     }) << QString() << Check::NeighbourSteps;
+    // The victim a quarter of the way back to the frame before it: one step falls short.
+    QTest::newRow("uneven beat") << Breakage([](const fs::path& dir) {
+        const RgbImage before = decodeJpeg(readBytes(dir / "image04.jpg"));
+        RgbImage picture = decodeJpeg(readBytes(dir / kVictim));
+        for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+            picture.pixels[i] =
+                static_cast<std::uint8_t>((before.pixels[i] + 3 * picture.pixels[i] + 2) / 4);
+        writeBytes(dir / kVictim, encodeJpeg(picture));
+    }) << QString() << Check::NeighbourSteps;
     QTest::newRow("missing frame")
         << Breakage([](const fs::path& dir) { fs::remove(dir / "image18.jpg"); })
         << QString("image18.jpg") << Check::Missing;
