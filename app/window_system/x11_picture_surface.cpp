@@ -5,12 +5,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QSysInfo>
+#include <QTimer>
 #include <QWidget>
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,6 +24,11 @@ template <typename Reply> struct Freed {
 template <typename Reply> using Owned = std::unique_ptr<Reply, Freed<Reply>>;
 
 constexpr std::uint8_t PictureDepth = 24;
+
+// Uploading all eighteen pictures at once would hold the window's first frame back by tens of
+// milliseconds; one a tick after it, each a few milliseconds of work, they are all in the
+// server within a fraction of a second, long before the beat needs most of them.
+constexpr std::chrono::milliseconds UploadInterval{10};
 
 // Whether the server keeps a 24-bit picture as the program does (32-bit pixels of 0xRRGGBB in
 // the machine's own byte order): then the pictures go to it as they are, with no conversion.
@@ -94,8 +101,7 @@ struct X11PictureSurface::Server {
     }
 
     // The pixmap of the changing part of `picture`, made and uploaded the first time it is
-    // asked for: a picture's first showing costs a few milliseconds, which spreads the upload
-    // over the first beat instead of holding back the window's first frame.
+    // asked for.
     xcb_pixmap_t pixmapOf(size_t index, const QImage& picture) {
         if (pixmaps[index] != XCB_NONE)
             return pixmaps[index];
@@ -165,9 +171,23 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
 
 X11PictureSurface::X11PictureSurface(std::unique_ptr<Server> server,
                                      std::span<const QImage* const> pictures)
-    : server_(std::move(server)), pictures_(pictures.begin(), pictures.end()) {}
+    : server_(std::move(server)), pictures_(pictures.begin(), pictures.end()) {
+    uploads_.setInterval(UploadInterval);
+    QObject::connect(&uploads_, &QTimer::timeout, [this] { uploadNext(); });
+}
 
 X11PictureSurface::~X11PictureSurface() = default;
+
+void X11PictureSurface::uploadNext() {
+    const auto missing = std::find(server_->pixmaps.begin(), server_->pixmaps.end(), XCB_NONE);
+    if (missing == server_->pixmaps.end()) {
+        uploads_.stop();
+        return;
+    }
+    const auto index = static_cast<size_t>(missing - server_->pixmaps.begin());
+    server_->pixmapOf(index, *pictures_[index]);
+    xcb_flush(server_->connection);
+}
 
 bool X11PictureSurface::show(const QImage& picture) {
     const auto found = std::find(pictures_.begin(), pictures_.end(), &picture);
@@ -176,6 +196,8 @@ bool X11PictureSurface::show(const QImage& picture) {
     const auto index = static_cast<int>(found - pictures_.begin());
     if (index == onShow_)
         return true;
+    if (onShow_ < 0)
+        uploads_.start();
     onShow_ = index;
     xcb_connection_t* connection = server_->connection;
     const xcb_pixmap_t pixmap = server_->pixmapOf(static_cast<size_t>(index), picture);

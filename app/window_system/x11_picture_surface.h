@@ -3,6 +3,7 @@
 #include "picture_surface.h"
 
 #include <QRect>
+#include <QTimer>
 
 #include <memory>
 #include <span>
@@ -11,10 +12,11 @@
 class QWidget;
 
 // On X11: the part of the pictures that changes from frame to frame, each uploaded once into a
-// pixmap of the X server (the first time it is shown), shown by a child window of the program's window that covers that
-// part. Showing a picture makes its pixmap the child's background and clears the child: the
-// server copies the pixels itself, and repaints them itself after an expose. The child takes
-// no input: the pointer's moves, clicks and crossings go to the window beneath, as before.
+// pixmap of the X server (the first with the first frame, the others in the moments after),
+// shown by a child window of the program's window that covers that part. Showing a picture
+// makes its pixmap the child's background and clears the child: the server copies the pixels
+// itself, and repaints them itself after an expose. The child takes no input: the pointer's
+// moves, clicks and crossings go to the window beneath, as before.
 class X11PictureSurface : public PictureSurface {
 public:
     // The surface for `pictures` in `area` (a widget of a native top-level window), drawn at
@@ -34,7 +36,11 @@ private:
     struct Server;
     X11PictureSurface(std::unique_ptr<Server> server, std::span<const QImage* const> pictures);
 
+    // Uploads the first picture not yet in the server, if any.
+    void uploadNext();
+
     std::unique_ptr<Server> server_;
     std::vector<const QImage*> pictures_;
+    QTimer uploads_;
     int onShow_ = -1;
 };

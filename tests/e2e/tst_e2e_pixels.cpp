@@ -2,13 +2,20 @@
 
 #include <QTest>
 
+#include <QRandomGenerator>
+
 #include <bitset>
+#include <thread>
 
 using namespace std::chrono_literals;
 
 namespace {
 // At the fastest pace the screen shows every frame many times over within a second or two.
 constexpr auto AllFramesWithin = 15s;
+// At count 0 each refresh shows the frame a fixed number of passes on: looks that came at a
+// steady multiple of the refresh would see the same few frames over and over. A random wait of
+// up to a refresh between looks breaks that step.
+constexpr int MostMicrosecondsBetweenLooks = 17'000;
 } // namespace
 
 // What reaches the screen is the decoded frames themselves: each look shows one of them
@@ -36,6 +43,8 @@ private slots:
                                      .arg(shot, watch.describe())));
             }
             seen.set(static_cast<std::size_t>(likeness.closest));
+            std::this_thread::sleep_for(std::chrono::microseconds(
+                QRandomGenerator::global()->bounded(MostMicrosecondsBetweenLooks)));
         }
         QVERIFY2(
             seen.all(),
