@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 class QImage;
 
@@ -24,8 +27,18 @@ public:
     std::int64_t picturesSent() const { return picturesSent_; }
 
 protected:
+    explicit PictureSurface(std::span<const QImage* const> pictures)
+        : pictures_(pictures.begin(), pictures.end()) {}
+
+    const std::vector<const QImage*>& pictures() const { return pictures_; }
+    // Where `picture` is among the surface's pictures, or -1 for none of them.
+    int indexOf(const QImage& picture) const {
+        const auto found = std::find(pictures_.begin(), pictures_.end(), &picture);
+        return found == pictures_.end() ? -1 : static_cast<int>(found - pictures_.begin());
+    }
     void countPictureSent() { ++picturesSent_; }
 
 private:
+    std::vector<const QImage*> pictures_;
     std::int64_t picturesSent_ = 0;
 };

@@ -55,8 +55,8 @@ WaylandPictureSurface::make(const QWidget& area, QRect pictureRect,
 WaylandPictureSurface::WaylandPictureSurface(const QWidget& area, QRect pictureRect,
                                              std::span<const QImage* const> pictures,
                                              QRect changing, const WaylandPictureMemory& memory)
-    : area_(area), pictureRect_(pictureRect), changing_(changing),
-      pictures_(pictures.begin(), pictures.end()), memory_(memory) {
+    : PictureSurface(pictures), area_(area), pictureRect_(pictureRect), changing_(changing),
+      memory_(memory) {
     unanswered_.setSingleShot(true);
     unanswered_.setInterval(LongestWaitForScreen);
     unanswered_.callOnTimeout([this] { frameShown(); });
@@ -73,10 +73,10 @@ WaylandPictureSurface::~WaylandPictureSurface() {
 }
 
 bool WaylandPictureSurface::show(const QImage& picture) {
-    const auto found = std::find(pictures_.begin(), pictures_.end(), &picture);
-    if (found == pictures_.end() || state_ == State::Refused)
+    const int index = indexOf(picture);
+    if (index < 0 || state_ == State::Refused)
         return false;
-    newest_ = static_cast<int>(found - pictures_.begin());
+    newest_ = index;
     if (state_ == State::Waiting) {
         state_ = placeOnWindow();
         if (state_ == State::Placed)
@@ -138,7 +138,7 @@ WaylandPictureSurface::State WaylandPictureSurface::placeOnWindow() {
 
 bool WaylandPictureSurface::makeBuffers(int scale) {
     if (scale == 1) {
-        for (const QImage* picture : pictures_)
+        for (const QImage* picture : pictures())
             buffers_.push_back(memory_.pool().buffer(
                 picture->constBits(), static_cast<int>(picture->bytesPerLine()), changing_));
         return true;
@@ -146,14 +146,14 @@ bool WaylandPictureSurface::makeBuffers(int scale) {
     const QSize size = changing_.size() * scale;
     const auto pictureBytes = static_cast<std::size_t>(size.width()) * 4 * size.height();
     std::string why;
-    repeated_ = WaylandShmPool::make(memory_.globals().shm, pictureBytes * pictures_.size(), why);
+    repeated_ = WaylandShmPool::make(memory_.globals().shm, pictureBytes * pictures().size(), why);
     if (!repeated_) {
         logPictureFallback(why.c_str());
         return false;
     }
-    for (std::size_t i = 0; i < pictures_.size(); ++i) {
+    for (std::size_t i = 0; i < pictures().size(); ++i) {
         unsigned char* copy = repeated_->data() + i * pictureBytes;
-        writeRepeated(*pictures_[i], changing_, scale, copy);
+        writeRepeated(*pictures()[i], changing_, scale, copy);
         buffers_.push_back(repeated_->buffer(copy, size.width() * 4, QRect(QPoint(), size)));
     }
     return true;

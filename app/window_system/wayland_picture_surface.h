@@ -66,7 +66,6 @@ private:
     const QWidget& area_;
     QRect pictureRect_;
     QRect changing_;
-    std::vector<const QImage*> pictures_;
     const WaylandPictureMemory& memory_;
     State state_ = State::Waiting;
     std::unique_ptr<WaylandShmPool> repeated_;

@@ -171,7 +171,7 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
 
 X11PictureSurface::X11PictureSurface(std::unique_ptr<Server> server,
                                      std::span<const QImage* const> pictures)
-    : server_(std::move(server)), pictures_(pictures.begin(), pictures.end()) {
+    : PictureSurface(pictures), server_(std::move(server)) {
     uploads_.setInterval(UploadInterval);
     QObject::connect(&uploads_, &QTimer::timeout, [this] { uploadNext(); });
 }
@@ -185,15 +185,14 @@ void X11PictureSurface::uploadNext() {
         return;
     }
     const auto index = static_cast<size_t>(missing - server_->pixmaps.begin());
-    server_->pixmapOf(index, *pictures_[index]);
+    server_->pixmapOf(index, *pictures()[index]);
     xcb_flush(server_->connection);
 }
 
 bool X11PictureSurface::show(const QImage& picture) {
-    const auto found = std::find(pictures_.begin(), pictures_.end(), &picture);
-    if (found == pictures_.end())
+    const int index = indexOf(picture);
+    if (index < 0)
         return false;
-    const auto index = static_cast<int>(found - pictures_.begin());
     if (index == onShow_)
         return true;
     if (onShow_ < 0)

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <span>
-#include <vector>
 
 class QWidget;
 
@@ -40,7 +39,6 @@ private:
     void uploadNext();
 
     std::unique_ptr<Server> server_;
-    std::vector<const QImage*> pictures_;
     QTimer uploads_;
     int onShow_ = -1;
 };
