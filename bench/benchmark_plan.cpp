@@ -178,13 +178,13 @@ private:
     // refresh, each drawn frame is paired with the screen's drawings by time, not by order.
     static void addDelays(ScreenDelays& into, const WatchResult& run, const std::string& pace) {
         using namespace reports::pace_figure;
-        const std::vector<double>& drawStarts =
+        const std::vector<double> drawStarts =
             reportedValues(run.reported, reports::DrawStartNs, run.name);
-        const std::vector<double>& drawEnds =
+        const std::vector<double> drawEnds =
             reportedValues(run.reported, reports::DrawEndNs, run.name);
-        const std::vector<double>& firsts =
+        const std::vector<double> firsts =
             reportedValues(run.reported, reports::paceReport(pace, FirstPass), run.name);
-        const std::vector<double>& lasts =
+        const std::vector<double> lasts =
             reportedValues(run.reported, reports::paceReport(pace, LastPass), run.name);
         for (std::size_t phase = 0; phase < std::min(firsts.size(), lasts.size()); ++phase) {
             const auto first = static_cast<std::size_t>(firsts[phase]) + 1;

@@ -18,8 +18,8 @@ Reports parseReports(const std::string& output) {
     return reported;
 }
 
-const std::vector<double>& reportedValues(const Reports& reports, const std::string& name,
-                                          const std::string& run) {
+std::vector<double> reportedValues(const Reports& reports, const std::string& name,
+                                   const std::string& run) {
     const auto found = reports.find(name);
     if (found == reports.end() || found->second.empty())
         throw MissingReport(run, name);

@@ -20,8 +20,9 @@ public:
 Reports parseReports(const std::string& output);
 
 // Every value reported under `name`; throws MissingReport, naming `run`, when there is none.
-const std::vector<double>& reportedValues(const Reports& reports, const std::string& name,
-                                          const std::string& run);
+// A copy, so that it outlives the report names callers often build on the spot.
+std::vector<double> reportedValues(const Reports& reports, const std::string& name,
+                                   const std::string& run);
 
 // The first value reported under `name`; throws MissingReport like reportedValues.
 double firstReported(const Reports& reports, const std::string& name, const std::string& run);

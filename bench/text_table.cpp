@@ -57,7 +57,7 @@ void TextTable::print(std::FILE* out) const {
     const auto line = [&](const Row& row) {
         std::string printed = "|";
         for (std::size_t column = 0; column < 4; ++column)
-            printed += " " + padded(row.cells[column], widths[column]) + " |";
+            printed.append(" ").append(padded(row.cells[column], widths[column])).append(" |");
         std::fprintf(out, "%s\n", printed.c_str());
     };
     std::string rule = "|";
