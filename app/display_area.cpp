@@ -1,5 +1,6 @@
 #include "display_area.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -90,9 +91,31 @@ void DisplayArea::keyPressEvent(QKeyEvent* event) {
         input_.OnKeyChar(static_cast<std::int16_t>(character.unicode()));
 }
 
+void DisplayArea::enterEvent(QEnterEvent* event) {
+    // The pointer arriving over the area is a move to where it arrived, whether it jumped there
+    // or the window appeared or moved under it: some compositors report no motion until the
+    // pointer moves again.
+    pointerAt(event->position(), QGuiApplication::mouseButtons(),
+              QGuiApplication::keyboardModifiers());
+}
+
+void DisplayArea::leaveEvent(QEvent*) {
+    // Leaving changes nothing; only the next entry is a move again, wherever it lands.
+    pointerPixel_.reset();
+}
+
 void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pixel(static_cast<int>(std::floor(event->position().x())),
-                       static_cast<int>(std::floor(event->position().y())));
+    pointerAt(event->position(), event->buttons(), event->modifiers());
+}
+
+void DisplayArea::pointerAt(QPointF position, Qt::MouseButtons buttons,
+                            Qt::KeyboardModifiers modifiers) {
+    const QPoint pixel(static_cast<int>(std::floor(position.x())),
+                       static_cast<int>(std::floor(position.y())));
+    // A motion report to the spot of the entry, which some platforms send as well, is no move.
+    if (pixel == pointerPixel_)
+        return;
+    pointerPixel_ = pixel;
     // Moves over the border are not moves over the picture. Positions outside the area arrive
     // only while a button pressed over it is held (Qt's implicit grab); they are reported
     // like any other, so dragging above or left of the picture gives the fastest pace.
@@ -100,7 +123,7 @@ void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
         return;
     const QPoint inner = pixel - contentsRect().topLeft();
     const DisplayPoint point = toDisplayUnits(inner.x(), inner.y());
-    input_.OnPointerMove(event->buttons(), event->modifiers(), point.x, point.y);
+    input_.OnPointerMove(buttons, modifiers, point.x, point.y);
 }
 
 bool DisplayArea::showsPictureAt(QPointF position) const {

@@ -8,6 +8,7 @@
 #include <QFrame>
 
 #include <memory>
+#include <optional>
 
 class QImage;
 
@@ -48,6 +49,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -58,6 +61,8 @@ private:
     // Whether the viewer sees the picture at this point of the area: inside the border, and
     // inside the window.
     bool showsPictureAt(QPointF position) const;
+    // The pointer is at `position` (in the area's coordinates), having moved or entered there.
+    void pointerAt(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
     HeldInput input_;
     std::unique_ptr<ScreenSync> screenSync_;
@@ -66,4 +71,6 @@ private:
     QRect changingArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     QRect visibleArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     bool clickPressed_ = false;
+    // Where the pointer was last reported over the area; none once it has left.
+    std::optional<QPoint> pointerPixel_;
 };

@@ -8,7 +8,8 @@
 #
 # Needs root (it asks sudo otherwise). The bare root is made once with mmdebstrap and kept as a
 # tarball in $FLYER_ROOT_CACHE (/var/cache/quorvanel-flyer); each run unpacks a new copy and
-# removes it afterwards, so nothing one run installs reaches the next.
+# removes it afterwards, so nothing one run installs reaches the next. Only the packages apt
+# downloads are kept there between runs, so that they need not be downloaded again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +28,8 @@ if [ ! -s "$bare" ]; then
     mv "$bare.part" "$bare"
 fi
 
+downloads=$cache/debian13-apt-archives
+mkdir -p "$downloads/partial"
 root=$(mktemp -d /var/tmp/quorvanel-flyer-debian13.XXXXXX)
 trap 'rm -rf --one-file-system "$root"' EXIT
 tar -xf "$bare" -C "$root"
@@ -36,13 +39,14 @@ git clone --quiet "$PWD" "$root/src"
 # The mounts live in a mount namespace of their own: they vanish with it, however the command
 # ends, and never reach the machine's own /dev/shm.
 unshare --mount --propagation private bash -euo pipefail -c '
-    root=$1; shift
+    root=$1 downloads=$2; shift 2
     mount --bind /proc "$root/proc"
     mount --bind /sys "$root/sys"
     mount --bind /dev "$root/dev"
     mount --bind /dev/pts "$root/dev/pts"
     mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+    mount --bind "$downloads" "$root/var/cache/apt/archives"
     exec chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" CI="${CI:-}" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         bash -c "cd /src && exec \"\$@\"" bash "$@"
-' bash "$root" "$@"
+' bash "$root" "$downloads" "$@"

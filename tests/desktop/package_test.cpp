@@ -55,26 +55,29 @@ void PackageTest::aptResolvesItsDependencies() {
 
 void PackageTest::controlFields_data() {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("pattern");
     // From dpkg-shlibdeps; the X11 platform plugin, which Qt's libraries only recommend; and
-    // the Qt whose private API the program was built against.
+    // the Qt whose private API the program was built against, under the name this release's
+    // Qt gives it (that apt finds it is checked above).
     const QString depends = QStringLiteral("Depends");
-    QTest::newRow("Depends: Qt Widgets") << depends << QStringLiteral("libqt6widgets6 (>=");
-    QTest::newRow("Depends: libc") << depends << QStringLiteral("libc6 (>=");
+    QTest::newRow("Depends: Qt Widgets") << depends << QStringLiteral("libqt6widgets6 \\(>=");
+    QTest::newRow("Depends: libc") << depends << QStringLiteral("libc6 \\(>=");
     QTest::newRow("Depends: X11 plugin") << depends << QStringLiteral("qt6-qpa-plugins");
     QTest::newRow("Depends: Qt's ABI")
-        << depends << QStringLiteral("qt6-base-abi (= " QT_VERSION_STR ")");
+        << depends
+        << QStringLiteral("qt6-base(-private)?-abi \\(= %1\\)")
+               .arg(QRegularExpression::escape(QStringLiteral(QT_VERSION_STR)));
     QTest::newRow("Recommends") << QStringLiteral("Recommends") << QStringLiteral("qt6-wayland");
     QTest::newRow("Section") << QStringLiteral("Section") << QStringLiteral("graphics");
 }
 
 void PackageTest::controlFields() {
     QFETCH(QString, field);
-    QFETCH(QString, expected);
+    QFETCH(QString, pattern);
     int status = 0;
     const QString value = run("dpkg-deb", {"--field", package_, field}, &status);
     QCOMPARE(status, 0);
-    QVERIFY2(value.contains(expected), qPrintable(value));
+    QVERIFY2(value.contains(QRegularExpression(pattern)), qPrintable(value));
 }
 
 void PackageTest::lintianFindsNoErrors() {

@@ -160,6 +160,15 @@ private slots:
         QVERIFY2(watch.waitForFrame(last + 1, PassTimeout), qPrintable(watch.describe()));
         QVERIFY2(watch.staysOn(last + 1), qPrintable(watch.describe()));
     }
+
+    // The pointer jumps from outside the window onto the picture and rests there: some
+    // compositors report only its arrival, and that alone sets the pace. At the start-up pace
+    // so many changes would take five times as long.
+    void aJumpOntoThePictureSetsThePace() {
+        QVERIFY(session_.movePointer(SlowestPacePoint));
+        const QList<Sighting> seen = session_.watch().watchChanges(ChangesToWatch, PassTimeout);
+        QVERIFY2(runsIn(1, seen, ChangesToWatch), listFrames(seen).constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(StartUpTest)
