@@ -92,6 +92,9 @@ void DisplayArea::keyPressEvent(QKeyEvent* event) {
 }
 
 void DisplayArea::enterEvent(QEnterEvent* event) {
+    // A press made before the pointer came is no part of a click here, whatever the compositor
+    // did with it meanwhile.
+    clickPressed_ = false;
     // The pointer arriving over the area is a move to where it arrived, whether it jumped there
     // or the window appeared or moved under it: some compositors report no motion until the
     // pointer moves again.
@@ -100,8 +103,10 @@ void DisplayArea::enterEvent(QEnterEvent* event) {
 }
 
 void DisplayArea::leaveEvent(QEvent*) {
-    // Leaving changes nothing; only the next entry is a move again, wherever it lands.
+    // Leaving sets nothing; only the next entry is a move again, wherever it lands, and a press
+    // made before it is no click any more.
     pointerPixel_.reset();
+    clickPressed_ = false;
 }
 
 void DisplayArea::mouseMoveEvent(QMouseEvent* event) {

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 
@@ -133,6 +134,14 @@ void WindowTitleBar::paintEvent(QPaintEvent*) {
 }
 
 void WindowTitleBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        window_.windowHandle()->startSystemMove();
+    if (event->button() != Qt::LeftButton)
+        return;
+    QWindow* window = window_.windowHandle();
+    // The compositor takes the pointer for the move and keeps the button's release to itself.
+    // Qt would go on thinking the button held, and hand every later move of the pointer to the
+    // bar it was pressed on, none to the picture; it is told of the release here instead.
+    if (window->startSystemMove())
+        QWindowSystemInterface::handleMouseEvent(window, event->scenePosition(),
+                                                 event->globalPosition(), Qt::NoButton,
+                                                 Qt::LeftButton, QEvent::MouseButtonRelease);
 }

@@ -1,3 +1,4 @@
+#include "beat_runs.h"
 #include "fresh_flyer_test.h"
 #include "polling.h"
 
@@ -44,6 +45,20 @@ private slots:
                                        .arg(session_.clientOrigin().y())
                                        .arg(before.x())
                                        .arg(before.y())));
+    }
+
+    // The compositor takes the pointer for the move and keeps the button's release: afterwards
+    // the pointer over the picture sets the pace as it did before.
+    void pointerSetsThePaceAfterATitleBarDrag() {
+        if (!session_.onWayland())
+            QSKIP("on X11 the window manager draws and moves the title bar");
+        const QPoint before = session_.clientOrigin();
+        QVERIFY(session_.dragTitleBar(OnTheCaption, {150, 60}));
+        QVERIFY(pollFor([&] { return session_.locate() && session_.clientOrigin() != before; },
+                        AnswerTime));
+        QVERIFY(session_.movePointer(SlowestPacePoint));
+        const QList<Sighting> seen = session_.watch().watchChanges(ChangesToWatch, PassTimeout);
+        QVERIFY2(runsIn(1, seen, ChangesToWatch), listFrames(seen).constData());
     }
 
     void closeEndsTheProgramAtOnce() {
