@@ -1,34 +1,25 @@
 #include "program_run.h"
 
-#include "main_form.h"
 #include "probes.h"
-#include "program_window.h"
-#include "real_loop_seams.h"
+#include "program_start.h"
 #include "report_names.h"
 #include "timed_loop_seams.h"
-
-#include <QApplication>
 
 #include <cstdlib>
 #include <unistd.h>
 
 int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, bool reportStages) {
-    keepWaylandFromLoadingGl();
-    QApplication app(argc, argv);
-    if (reportStages)
-        reportStage(reports::QtStartedNs);
-    prepareForFrameLoop();
-    ProgramWindow window;
-    PictureHolders holders = decodePictureHolders(QStringLiteral(":/frames"),
-                                                  window.pictureMemory(FrameCount, FrameSize));
-    if (reportStages)
-        reportStage(reports::DecodedNs);
-
     TimedLoopSeams timed(scenario, skipFirstPause);
-    MainForm form(std::move(holders), timed.seams(), window);
-    timed.attach(form);
-    window.showAndActivate();
-    return app.exec();
+    const auto stamp = [reportStages](const char* stage) {
+        return [reportStages, stage] {
+            if (reportStages)
+                reportStage(stage);
+        };
+    };
+    return runProgram(argc, argv, timed.seams(),
+                      {.applicationMade = stamp(reports::QtStartedNs),
+                       .framesDecoded = stamp(reports::DecodedNs),
+                       .formMade = [&timed](MainForm& form) { timed.attach(form); }});
 }
 
 CpuSnapshot CpuSnapshot::now() {

@@ -23,13 +23,6 @@ WindowSystem runningWindowSystem() {
     return WindowSystem::Headless;
 }
 
-void keepWaylandFromLoadingGl() {
-    if (qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") ||
-        qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
-        return;
-    qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
-}
-
 ProgramWindow::ProgramWindow(WindowSystem system)
     : system_(system),
       frame_(system == WindowSystem::Wayland ? std::make_unique<WaylandWindowFrame>() : nullptr) {}

@@ -23,13 +23,6 @@ enum class WindowSystem { X11, Wayland, Headless };
 // The window system Qt runs on. The only reader of Qt's platform name.
 WindowSystem runningWindowSystem();
 
-// Called before the application is made. Qt's Wayland platform would load its EGL buffer
-// integration, and with it a GL driver of tens of megabytes, only to learn whether it could
-// draw window decorations with it; the program draws its own title bar and no OpenGL. Told that
-// no decoration is wanted, Qt loads no buffer integration until something asks for OpenGL. A
-// user's own choice of buffer integration, or of decorations, is left to Qt as it was.
-void keepWaylandFromLoadingGl();
-
 // The program's top-level window, as the window system it runs on needs it. On X11 the window
 // manager frames the content: the window offers it only a move, a minimize and a close, and a
 // window destroyed by another client ends the program. On Wayland the content sits in a frame
