@@ -91,10 +91,16 @@ void PackageTest::lintianFindsNoErrors() {
 void PackageTest::appStreamMetadataIsValid() {
     // The whole tree, so that the metadata's launchable is checked against the desktop entry
     // beside it; no network, as none of its addresses needs checking.
+    // The project has no homepage and makes none up: newer validators warn that it is
+    // missing, and that one warning is accepted; every other warning or error fails.
     int status = 0;
     const QString output =
         run("appstreamcli", {"validate-tree", "--no-net", unpacked({})}, &status);
-    QVERIFY2(status == 0, qPrintable(output));
+    const QString acceptedWarning = QStringLiteral("url-homepage-missing");
+    const QRegularExpression otherIssue(QStringLiteral("^\\s*[EW]: (?!.*%1)").arg(acceptedWarning),
+                                        QRegularExpression::MultilineOption);
+    QVERIFY2((status == 0 || output.contains(acceptedWarning)) && !output.contains(otherIssue),
+             qPrintable(output));
 
     // What a software centre shows of the program.
     QFile metainfo(unpacked("usr/share/metainfo/org.example.quorvanel_flyer.metainfo.xml"));
