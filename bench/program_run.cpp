@@ -9,9 +9,6 @@
 
 #include <QApplication>
 
-#include <cstdlib>
-#include <unistd.h>
-
 int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, bool reportStages) {
     keepWaylandFromLoadingGl();
     QApplication app(argc, argv);
@@ -29,12 +26,4 @@ int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, b
     timed.attach(form);
     window.showAndActivate();
     return app.exec();
-}
-
-CpuSnapshot CpuSnapshot::now() {
-    static const pid_t server = [] {
-        const char* pid = std::getenv("QUORVANEL_BENCH_SERVER_PID");
-        return pid ? static_cast<pid_t>(std::atoi(pid)) : 0;
-    }();
-    return {monotonicNs(), processCpuNs(getpid()), server > 0 ? processCpuNs(server) : 0};
 }
