@@ -3,7 +3,7 @@
 // starts as processes of their own.
 
 #include "benchmark_plan.h"
-#include "form_modes.h"
+#include "measurements.h"
 #include "report_names.h"
 #include "result_table.h"
 
@@ -88,10 +88,9 @@ int main(int argc, char** argv) {
         return runX11FloorMode(argc, argv);
     if (mode == reports::mode::FloorWayland)
         return runWaylandFloorMode(argc, argv);
-    std::fprintf(
-        stderr,
-        "usage: quorvanel-bench all --xserver-pid PID --gifs DIR [--log FILE]\n"
-        "       quorvanel-bench pace|passes|startup|still   (single runs, for `all`)\n"
-        "       quorvanel-bench floor-x11 FPS | floor-wayland FPS|refresh\n");
+    std::fprintf(stderr,
+                 "usage: quorvanel-bench all --xserver-pid PID --gifs DIR [--log FILE]\n"
+                 "       quorvanel-bench pace|passes|startup|still   (single runs, for `all`)\n"
+                 "       quorvanel-bench floor-x11 FPS | floor-wayland FPS|refresh\n");
     return EXIT_FAILURE;
 }

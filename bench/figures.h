@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ struct PaceFigure {
     double drawnPerSecond; // frames drawn: one a pass, or one a refresh when passes are quicker
     int samples;
     CpuUse cpu; // over the pace's phases, 0.4 s each (the start pace's 9 s)
+
+    double askedPerSecond() const { return 1e9 / askedNs; }
 };
 
 // The beat stopped and left alone.
@@ -91,6 +95,14 @@ struct ServerFigures {
     FloorFigure floorAtCount8516;
     FloorFigure floorInPointerMode;
     FloorFigure floorAtStartPace;
+
+    // The pace of this label (report_names.h); throws when none was measured.
+    const PaceFigure& pace(const std::string& label) const {
+        for (const PaceFigure& figure : paces)
+            if (figure.label == label)
+                return figure;
+        throw std::logic_error("no pace " + label + " was measured on " + server);
+    }
 };
 
 struct StartupFigure {
@@ -102,19 +114,24 @@ struct StartupFigure {
     int samples;
 };
 
+// The program and the bare Qt loop are ours: a run of either that fails stops the benchmark,
+// and the table holds the program against the bare loop and the peers.
+enum class PlayerRole { Program, BareQtLoop, Peer };
+
 struct PlayerFigure {
     std::string name;
-    double framesPerSecond;
-    double programCpuNsPerFrame;
-    double xServerCpuNsPerFrame;
-    double cpuNsPerFrameLow; // program + X, the lowest and highest of the runs
-    double cpuNsPerFrameHigh;
-    double firstDrawingMs; // process start to its window's first drawing
-    double peakMB;
+    PlayerRole role = PlayerRole::Peer;
+    double framesPerSecond = NAN;
+    double programCpuNsPerFrame = NAN;
+    double xServerCpuNsPerFrame = NAN;
+    double cpuNsPerFrameLow = NAN; // program + X, the lowest and highest of the runs
+    double cpuNsPerFrameHigh = NAN;
+    double firstDrawingMs = NAN; // process start to its window's first drawing
+    double peakMB = NAN;
     // Every frame it was asked to show did reach the screen, and how that was found out.
-    bool showsEveryFrame;
+    bool showsEveryFrame = false;
     std::string everyFrameEvidence;
-    int samples;
+    int samples = 0;
     // Why there are no figures: "mpv: could not start: No such file or directory", or how its
     // runs ended without a measured window. Empty when it was measured.
     std::string failure;
@@ -133,5 +150,13 @@ struct Figures {
     double peakAfterSetUpMB;
     StartupFigure ours;
     StartupFigure bareLoop;
-    std::vector<PlayerFigure> players; // the program first, the bare Qt loop second
+    std::vector<PlayerFigure> players; // in the table's order
+
+    // The program's or the bare Qt loop's.
+    const PlayerFigure& player(PlayerRole role) const {
+        for (const PlayerFigure& figure : players)
+            if (figure.role == role)
+                return figure;
+        throw std::logic_error("no such player was measured");
+    }
 };

@@ -1,16 +1,16 @@
 #include "floor_client.h"
 
-#include "probes.h"
+#include "measurements.h"
 #include "report_names.h"
+#include "statistics.h"
 
 #include <cmath>
 #include <ctime>
 
 namespace {
 
-constexpr std::int64_t WarmUpNs = 300'000'000;
-constexpr std::int64_t WindowNs = 2'000'000'000;
 constexpr int WindowFrames = 6;
+constexpr int FloorRuns = 5;
 
 } // namespace
 
@@ -34,7 +34,8 @@ bool FloorWindow::shown() {
         return false;
     const CpuSnapshot end = CpuSnapshot::now();
     report(reports::FloorFrames, frames_);
-    report(reports::FloorFramesPerSecond, frames_ * 1e9 / static_cast<double>(end.atNs - first_.atNs));
+    report(reports::FloorFramesPerSecond,
+           frames_ * 1e9 / static_cast<double>(end.atNs - first_.atNs));
     report(reports::FloorProgramCpuNsPerFrame,
            static_cast<double>(end.programNs - first_.programNs) / frames_);
     report(reports::FloorServerCpuNsPerFrame,
@@ -53,4 +54,22 @@ void runPaced(double framesPerSecond, const std::function<void(std::int64_t)>& w
         if (window.shown())
             return;
     }
+}
+
+FloorFigure measureFloor(const Bench& bench, const char* mode, const DisplayServer& server,
+                         const std::string& rate, std::string label) {
+    std::vector<double> fps, client, display;
+    for (int run = 0; run < FloorRuns; ++run) {
+        WatchPlan floorRun = bench.mode(
+            mode, server, runName(std::string(mode) + " at " + label, run, FloorRuns, server.name));
+        floorRun.command.push_back(rate);
+        const WatchResult result = mustHaveEndedWell(watchRun(floorRun));
+        const auto value = [&result](const char* name) {
+            return firstReported(result.reported, name, result.name);
+        };
+        fps.push_back(value(reports::FloorFramesPerSecond));
+        client.push_back(value(reports::FloorProgramCpuNsPerFrame));
+        display.push_back(value(reports::FloorServerCpuNsPerFrame));
+    }
+    return {std::move(label), median(fps), median(client), median(display), FloorRuns};
 }

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "program_run.h"
+#include "probes.h"
 
 #include <cstdint>
 #include <functional>
 
-// What the floor clients on X11 and on Wayland share: how they are paced and measured.
+// What the floor clients on X11 and on Wayland share: how they are paced and measured. The
+// driver's runs of them are measureFloor (measurements.h).
 
 // Sleeps until this moment of CLOCK_MONOTONIC.
 void sleepUntil(std::int64_t ns);
 
 // Measures a floor client over a window that opens after a warm-up: the frames it hands to
-// the display server, its CPU and the server's. The window lasts at least 2 s and 6 frames, so
-// that a slow rate still gives a few.
+// the display server, its CPU and the server's. The window lasts at least WindowNs and 6
+// frames, so that a slow rate still gives a few.
 class FloorWindow {
 public:
     FloorWindow();

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 std::int64_t monotonicNs() {
     timespec now{};
@@ -27,6 +28,14 @@ std::int64_t processCpuNs(pid_t pid) {
     if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0)
         return -1;
     return std::int64_t{used.tv_sec} * 1'000'000'000 + used.tv_nsec;
+}
+
+CpuSnapshot CpuSnapshot::now() {
+    static const pid_t server = [] {
+        const char* pid = std::getenv("QUORVANEL_BENCH_SERVER_PID");
+        return pid ? static_cast<pid_t>(std::atoi(pid)) : 0;
+    }();
+    return {monotonicNs(), processCpuNs(getpid()), server > 0 ? processCpuNs(server) : 0};
 }
 
 std::int64_t peakResidentKiB(pid_t pid) {
@@ -68,8 +77,8 @@ double xServerPixmapKib() {
         nullptr);
     if (!reply)
         return -1;
-    const double bytes =
-        static_cast<double>(reply->bytes) + static_cast<double>(reply->bytes_overflow) * 4294967296.0;
+    const double bytes = static_cast<double>(reply->bytes) +
+                         static_cast<double>(reply->bytes_overflow) * 4294967296.0;
     std::free(reply);
     return bytes / 1024;
 }

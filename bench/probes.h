@@ -16,6 +16,23 @@ std::int64_t monotonicNs();
 // counts nanoseconds where /proc counts 10 ms ticks. -1 once the process is gone.
 std::int64_t processCpuNs(pid_t pid);
 
+// CPU time used so far by this process and by the display server (the X server or the
+// compositor) that the driver named in QUORVANEL_BENCH_SERVER_PID (0 without one, as on the
+// offscreen platform).
+struct CpuSnapshot {
+    std::int64_t atNs;
+    std::int64_t programNs;
+    std::int64_t serverNs;
+
+    static CpuSnapshot now();
+};
+
+// A run that measures itself at one steady rate (the pass cost run, the floor clients) does so
+// over a window that opens once caches and the display server's buffers have settled after the
+// start or the change of pace.
+inline constexpr std::int64_t WarmUpNs = 300'000'000;
+inline constexpr std::int64_t WindowNs = 2'000'000'000;
+
 // Peak resident memory (VmHWM) of a running process, in KiB; -1 if it cannot be read.
 std::int64_t peakResidentKiB(pid_t pid);
 

@@ -5,9 +5,6 @@
 #include "report_names.h"
 #include "timed_loop_seams.h"
 
-#include <cstdlib>
-#include <unistd.h>
-
 int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, bool reportStages) {
     TimedLoopSeams timed(scenario, skipFirstPause);
     const auto stamp = [reportStages](const char* stage) {
@@ -20,12 +17,4 @@ int runProgram(int argc, char** argv, Scenario& scenario, bool skipFirstPause, b
                       {.applicationMade = stamp(reports::QtStartedNs),
                        .framesDecoded = stamp(reports::DecodedNs),
                        .formMade = [&timed](MainForm& form) { timed.attach(form); }});
-}
-
-CpuSnapshot CpuSnapshot::now() {
-    static const pid_t server = [] {
-        const char* pid = std::getenv("QUORVANEL_BENCH_SERVER_PID");
-        return pid ? static_cast<pid_t>(std::atoi(pid)) : 0;
-    }();
-    return {monotonicNs(), processCpuNs(getpid()), server > 0 ? processCpuNs(server) : 0};
 }

@@ -1,10 +1,10 @@
 #include "result_table.h"
 
-#include "floor_rows.h"
 #include "frame_files.h"
 #include "motion_state.h"
 #include "pass_pacer.h"
 #include "report_names.h"
+#include "statistics.h"
 #include "text_table.h"
 
 #include <cmath>
@@ -21,8 +21,8 @@ constexpr double PeakLimitMB = 55;
 constexpr double StartPaceCpuLimitPercent = 0.1;
 constexpr double PointerModeCpuLimitPercent = 3;
 constexpr double StandingStillCpuLimitPercent = 0.1;
-constexpr double FirstFrameLimit = 1.10; // of the bare Qt loop's
-constexpr double WaylandPeakLimit = 1.10;  // of X11's
+constexpr double FirstFrameLimit = 1.10;  // of the bare Qt loop's
+constexpr double WaylandPeakLimit = 1.10; // of X11's
 // The program draws at most one frame a refresh, where the players draw every frame as fast as
 // they can: its frames a second are the refresh's, and a frame's cost is no fair match either,
 // since a loop running flat out spreads its wake-ups over thousands of frames (the floor clients
@@ -30,6 +30,12 @@ constexpr double WaylandPeakLimit = 1.10;  // of X11's
 // quickest costs the machine, program + X, of a core: no more than the cheapest player that
 // shows every frame, nor the bare Qt loop; and on the screen it keeps up with the refresh.
 constexpr double RefreshShare = 0.95;
+constexpr double ProgramToFloorLimit = 1.5;    // program + server, CPU a shown frame
+constexpr double CompositorToFloorLimit = 1.2; // weston alone, at count 0
+constexpr double Scale2Limit = 2;              // the program's own CPU, scale 2 : scale 1
+// Commits a second against weston's repaints a second, measured in different runs: 2 % of
+// noise between them.
+constexpr double CommitsLimit = 1.02;
 
 double percentOff(double measured, double asked) {
     return (measured / asked - 1) * 100;
@@ -39,13 +45,6 @@ std::string paceMeasure(const PaceFigure& pace) {
     const double steps = pace.askedNs / static_cast<double>(CountingStepLength.count());
     const char* how = pace.label == reports::pace::Start ? ", start pace" : "";
     return text("count %.1f (%.0f step%s%s)", pace.count, steps, steps == 1 ? "" : "s", how);
-}
-
-const PaceFigure& pace(const Figures& figures, const std::string& label) {
-    for (const PaceFigure& figure : figures.onX11.paces)
-        if (figure.label == label)
-            return figure;
-    return figures.onX11.paces.front();
 }
 
 std::string cpuUse(const CpuUse& use, const ServerFigures& on, const char* over) {
@@ -88,8 +87,8 @@ void addPaces(TextTable& table, const Figures& figures) {
                       "pass within ±1 % of asked", true, std::abs(error) <= PaceTolerance * 100);
         }
     }
-    const double askedRatio = pace(figures, reports::pace::Start).askedNs /
-                              pace(figures, reports::pace::Count10000).askedNs;
+    const double askedRatio = figures.onX11.pace(reports::pace::Start).askedNs /
+                              figures.onX11.pace(reports::pace::Count10000).askedNs;
     table.row("start pace : pointer-mode pass",
               text("%.3f (asked %.3f) [%d runs]", figures.startToPointerRatio, askedRatio,
                    figures.onX11.slowRuns),
@@ -126,6 +125,114 @@ void addPassCosts(TextTable& table, const Figures& figures) {
                                          ms(off.programCpuNsPerPass).c_str(), off.samples));
 }
 
+double floorNsPerFrame(const FloorFigure& floor) {
+    return floor.clientCpuNsPerFrame + floor.serverCpuNsPerFrame;
+}
+
+void floorRow(TextTable& table, const ServerFigures& on, const char* client,
+              const FloorFigure& floor) {
+    if (floor.samples == 0)
+        return;
+    table.row(text("%s floor client (%s), %s", on.platform.c_str(), client, floor.rate.c_str()),
+              text("%.1f frames/s shown, CPU a frame %s + %s %s = %s, %.3f %% of a core [%d]",
+                   floor.framesPerSecond, ms(floor.clientCpuNsPerFrame).c_str(), on.server.c_str(),
+                   ms(floor.serverCpuNsPerFrame).c_str(), ms(floorNsPerFrame(floor)).c_str(),
+                   percentOfCoreAt(floorNsPerFrame(floor), floor.framesPerSecond), floor.samples));
+}
+
+void ratioRow(TextTable& table, const std::string& measure, const std::string& program,
+              const std::string& reference, double ratio, double limit) {
+    table.row(measure, text("%s vs %s: %.2f×", program.c_str(), reference.c_str(), ratio),
+              text("≤ %g×", limit), true, ratio <= limit);
+}
+
+// The floor clients as rows of their own, and the program held against them: each ratio row
+// gives the program's figure, the floor's, their ratio and the goal.
+void addX11FloorRatios(TextTable& table, const ServerFigures& x11) {
+    const char* client = "18 pixmaps, one CopyArea of the changing part a frame";
+    floorRow(table, x11, client, x11.floorAtRefresh);
+    floorRow(table, x11, client, x11.floorAtCount8516);
+    // At a pace slower than the refresh every pass draws one frame: CPU over the pace's phases,
+    // spread over the frames drawn in them.
+    const PaceFigure& slow = x11.pace(reports::pace::Count8516);
+    const double slowNs = cpuNsPerFrameAt(slow.cpu.totalPercent, slow.drawnPerSecond);
+    ratioRow(table,
+             text("X11, count 8,516 (%.1f frames/s): CPU a drawn frame, program + X",
+                  slow.drawnPerSecond),
+             ms(slowNs), "floor " + ms(floorNsPerFrame(x11.floorAtCount8516)),
+             slowNs / floorNsPerFrame(x11.floorAtCount8516), ProgramToFloorLimit);
+    const PassCostFigure& cost = x11.passCost;
+    const double countZeroNs = cost.programCpuNsPerPass + cost.serverCpuNsPerPass;
+    ratioRow(table,
+             text("X11, count 0 (%.1f frames drawn/s): CPU a drawn frame, program + X",
+                  cost.passesPerSecond),
+             ms(countZeroNs), "floor " + ms(floorNsPerFrame(x11.floorAtRefresh)),
+             countZeroNs / floorNsPerFrame(x11.floorAtRefresh), ProgramToFloorLimit);
+}
+
+void addWaylandFloorRatios(TextTable& table, const ServerFigures& wayland,
+                           const PassCostFigure& scale2) {
+    const char* client = "18 wl_shm buffers of one pool, damage of the changing part";
+    floorRow(table, wayland, client, wayland.floorAtRefresh);
+    floorRow(table, wayland, client, wayland.floorInPointerMode);
+    floorRow(table, wayland, client, wayland.floorAtStartPace);
+
+    const PassCostFigure& cost = wayland.passCost;
+    const double asked = wayland.pace(reports::pace::Count0).askedPerSecond();
+    const double off = cost.beatPassesPerSecond / asked - 1;
+    table.row(
+        "Wayland, count 0: the beat",
+        text("%.0f passes/s, asked %.0f (%+.2f %%)", cost.beatPassesPerSecond, asked, off * 100),
+        "within ±1 %", true, std::abs(off) <= PaceTolerance);
+
+    const FloorFigure& refresh = wayland.floorAtRefresh;
+    const double weston = percentOfCoreAt(cost.serverCpuNsPerPass, cost.passesPerSecond);
+    const double westonOnFloor =
+        percentOfCoreAt(refresh.serverCpuNsPerFrame, refresh.framesPerSecond);
+    ratioRow(table, "Wayland, count 0: weston's CPU, of a core", text("%.3f %%", weston),
+             text("floor %.3f %% (once a refresh)", westonOnFloor), weston / westonOnFloor,
+             CompositorToFloorLimit);
+
+    // Weston can show as many frames as it sends frame callbacks to a client that waits for
+    // each.
+    const double commits = cost.sentPerSecond / refresh.framesPerSecond;
+    ratioRow(table,
+             text("Wayland, count 0: frames committed a second vs weston's repaints (%.3f of "
+                  "them reached the screen)",
+                  cost.screenFramesPerPass),
+             text("%.1f commits/s", cost.sentPerSecond),
+             text("floor %.1f frame callbacks/s", refresh.framesPerSecond), commits, CommitsLimit);
+
+    // At the same frame rate the CPU a second holds the same ratio as the CPU a frame.
+    const CpuUse& pointer = wayland.inPointerMode;
+    const double pointerFloor = percentOfCoreAt(floorNsPerFrame(wayland.floorInPointerMode),
+                                                wayland.floorInPointerMode.framesPerSecond);
+    ratioRow(table, "Wayland, pointer mode: CPU, program + weston, of a core",
+             text("%.3f %%", pointer.totalPercent), text("floor %.3f %%", pointerFloor),
+             pointer.totalPercent / pointerFloor, ProgramToFloorLimit);
+
+    // The floor's frames stand alone as the start pace's do: its CPU a frame, a frame each 3 s.
+    const double startRate = wayland.pace(reports::pace::Start).askedPerSecond();
+    const CpuUse& start = wayland.atStartPace;
+    const double startFloor = percentOfCoreAt(floorNsPerFrame(wayland.floorAtStartPace), startRate);
+    ratioRow(table, "Wayland, start pace: CPU, program + weston, of a core",
+             text("%.4f %%", start.totalPercent),
+             text("floor %.4f %% (its CPU a frame at %.2f frames/s)", startFloor, startRate),
+             start.totalPercent / startFloor, ProgramToFloorLimit);
+
+    ratioRow(table, "Wayland, output scale 2: the program's own CPU a drawn frame at count 0",
+             ms(scale2.programCpuNsPerPass) + text(" (%.1f drawn/s)", scale2.passesPerSecond),
+             "its own at scale 1 " + ms(cost.programCpuNsPerPass),
+             scale2.programCpuNsPerPass / cost.programCpuNsPerPass, Scale2Limit);
+}
+
+void addFloorRatios(TextTable& table, const Figures& figures) {
+    table.section("2a. Floor clients, each a process of its own drawing the beat as cheaply as "
+                  "the window system allows, 2 s windows; the program held against them");
+    addX11FloorRatios(table, figures.onX11);
+    addWaylandFloorRatios(table, figures.onWayland, figures.waylandScale2);
+}
+
 std::string startupValue(const StartupFigure& startup) {
     return text("Qt start %.1f + decoding %.1f + first paint %.1f ms; total %.1f ms [%d]",
                 startup.qtStartMs, startup.decodeMs, startup.paintMs, startup.totalMs,
@@ -157,10 +264,10 @@ void addMemory(TextTable& table, const Figures& figures) {
     for (const auto& [where, memory] :
          {std::pair{"Wayland", figures.onWayland.memory},
           std::pair{"Wayland at output scale 2", figures.waylandScale2Memory}})
-        table.row(text("program after 2 s at count 0, %s", where),
-                  text("%s, %.2f× X11's", overFloor(memory.peakMB).c_str(),
-                       memory.peakMB / x11.peakMB),
-                  "within 10 % of X11's", true, memory.peakMB <= WaylandPeakLimit * x11.peakMB);
+        table.row(
+            text("program after 2 s at count 0, %s", where),
+            text("%s, %.2f× X11's", overFloor(memory.peakMB).c_str(), memory.peakMB / x11.peakMB),
+            "within 10 % of X11's", true, memory.peakMB <= WaylandPeakLimit * x11.peakMB);
     table.row("shm buffers (Rss of the memfd, /dev/shm and SysV mappings in /proc/PID/smaps)",
               text("X11 %.1f MB, Wayland %.1f MB, Wayland at scale 2 %.1f MB", x11.shmMB,
                    figures.onWayland.memory.shmMB, figures.waylandScale2Memory.shmMB));
@@ -175,15 +282,15 @@ double cpuPerFrame(const PlayerFigure& player) {
 }
 
 // What showing the beat costs a second, player + X, in % of one core.
-double percentOfCore(const PlayerFigure& player) {
-    return cpuPerFrame(player) * player.framesPerSecond / 1e7;
+double showingPercent(const PlayerFigure& player) {
+    return percentOfCoreAt(cpuPerFrame(player), player.framesPerSecond);
 }
 
 void addPlayers(TextTable& table, const Figures& figures) {
     table.section("5, 6. Side by side on the same Xvfb, 2 s windows: frames counted on the X "
                   "server (Damage), CPU a frame = program + X; the program draws at most one "
                   "frame a refresh, the others every frame as fast as they can");
-    const PlayerFigure& ours = figures.players.front();
+    const PlayerFigure& ours = figures.player(PlayerRole::Program);
     const PlayerFigure* cheapestPeer = nullptr;
     for (const PlayerFigure& player : figures.players) {
         if (!player.failure.empty()) {
@@ -200,28 +307,27 @@ void addPlayers(TextTable& table, const Figures& figures) {
                        player.firstDrawingMs, player.peakMB, player.showsEveryFrame ? "yes" : "NO",
                        player.everyFrameEvidence.c_str(), cpuPerFrame(ours) / cpuPerFrame(player),
                        player.samples));
-        const bool peer = &player - figures.players.data() >= 2;
-        if (peer && player.showsEveryFrame &&
-            (!cheapestPeer || percentOfCore(player) < percentOfCore(*cheapestPeer)))
+        if (player.role == PlayerRole::Peer && player.showsEveryFrame &&
+            (!cheapestPeer || showingPercent(player) < showingPercent(*cheapestPeer)))
             cheapestPeer = &player;
     }
     const double refresh = figures.onX11.refreshHz;
     table.row("program frames/s on the screen vs the refresh",
-              text("%.1f vs %.1f Hz", ours.framesPerSecond, refresh), "≥ 95 % of the refresh",
-              true, ours.framesPerSecond >= RefreshShare * refresh);
-    const double oursCpu = percentOfCore(ours);
+              text("%.1f vs %.1f Hz", ours.framesPerSecond, refresh), "≥ 95 % of the refresh", true,
+              ours.framesPerSecond >= RefreshShare * refresh);
+    const double oursCpu = showingPercent(ours);
     if (cheapestPeer)
         table.row("program CPU (+ X) vs cheapest player showing every frame, of a core",
-                  text("%.2f %% vs %.2f %% (%s)", oursCpu, percentOfCore(*cheapestPeer),
+                  text("%.2f %% vs %.2f %% (%s)", oursCpu, showingPercent(*cheapestPeer),
                        cheapestPeer->name.c_str()),
-                  "≤ the cheapest", true, oursCpu <= percentOfCore(*cheapestPeer));
+                  "≤ the cheapest", true, oursCpu <= showingPercent(*cheapestPeer));
     else
         table.row("program CPU (+ X) vs cheapest player showing every frame, of a core",
                   "no player showed every frame", "≤ the cheapest");
-    const PlayerFigure& bare = figures.players[1];
+    const PlayerFigure& bare = figures.player(PlayerRole::BareQtLoop);
     table.row("program CPU (+ X) vs bare Qt loop, of a core",
-              text("%.2f %% vs %.2f %%", oursCpu, percentOfCore(bare)), "≤ bare", true,
-              oursCpu <= percentOfCore(bare));
+              text("%.2f %% vs %.2f %%", oursCpu, showingPercent(bare)), "≤ bare", true,
+              oursCpu <= showingPercent(bare));
 }
 
 std::string delayPace(const DelayFigure& delay) {

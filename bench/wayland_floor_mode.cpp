@@ -1,7 +1,8 @@
+#include "display_area.h"
 #include "floor_client.h"
 #include "floor_rate.h"
-#include "form_modes.h"
 #include "main_form.h"
+#include "measurements.h"
 #include "picture_holders.h"
 #include "probes.h"
 
@@ -26,9 +27,8 @@ namespace {
 constexpr QSize WindowSize = MainForm::ClientSize;
 constexpr int Stride = WindowSize.width() * 4;
 constexpr std::size_t BufferBytes = std::size_t{Stride} * WindowSize.height();
-// The frame's place in the window, as the program's display area has it within its edge.
-constexpr QPoint FrameAt{(WindowSize.width() - FrameWidth) / 2,
-                         (WindowSize.height() - FrameHeight) / 2};
+// The frame's place in the window: where the program's display area shows it, inside its edge.
+constexpr QPoint FrameAt{DisplayArea::BorderWidth, DisplayArea::BorderWidth};
 
 int fail(const char* why) {
     std::fprintf(stderr, "floor-wayland: %s\n", why);
@@ -52,8 +52,8 @@ void bindGlobal(void* data, wl_registry* registry, uint32_t name, const char* in
     else if (which == wl_shm_interface.name)
         globals.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     else if (which == xdg_wm_base_interface.name)
-        globals.shell = static_cast<xdg_wm_base*>(
-            wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+        globals.shell =
+            static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
 }
 void forgetGlobal(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener RegistryListener{bindGlobal, forgetGlobal};
@@ -130,8 +130,8 @@ int runWaylandFloorMode(int argc, char** argv) {
     const std::size_t poolBytes = BufferBytes * FrameCount;
     if (fd < 0 || ftruncate(fd, static_cast<off_t>(poolBytes)) != 0)
         return fail("cannot make the shm pool");
-    auto* pool = static_cast<uchar*>(
-        mmap(nullptr, poolBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    auto* pool =
+        static_cast<uchar*>(mmap(nullptr, poolBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
     if (pool == MAP_FAILED)
         return fail("cannot map the shm pool");
     // Each frame decoded straight into its buffer, at its place, as the program does it.
@@ -140,8 +140,8 @@ int runWaylandFloorMode(int argc, char** argv) {
         uchar* buffer = pool + BufferBytes * static_cast<std::size_t>(i);
         QImage(buffer, WindowSize.width(), WindowSize.height(), Stride, QImage::Format_RGB32)
             .fill(Qt::gray);
-        into.emplace_back(buffer + FrameAt.y() * Stride + FrameAt.x() * 4, FrameWidth,
-                          FrameHeight, Stride, QImage::Format_RGB32);
+        into.emplace_back(buffer + FrameAt.y() * Stride + FrameAt.x() * 4, FrameWidth, FrameHeight,
+                          Stride, QImage::Format_RGB32);
     }
     QRect changing;
     {
@@ -153,9 +153,9 @@ int runWaylandFloorMode(int argc, char** argv) {
     wl_shm_pool* shmPool = wl_shm_create_pool(globals.shm, fd, static_cast<int32_t>(poolBytes));
     std::vector<wl_buffer*> buffers;
     for (int i = 0; i < FrameCount; ++i)
-        buffers.push_back(wl_shm_pool_create_buffer(
-            shmPool, static_cast<int32_t>(BufferBytes) * i, WindowSize.width(),
-            WindowSize.height(), Stride, WL_SHM_FORMAT_XRGB8888));
+        buffers.push_back(wl_shm_pool_create_buffer(shmPool, static_cast<int32_t>(BufferBytes) * i,
+                                                    WindowSize.width(), WindowSize.height(), Stride,
+                                                    WL_SHM_FORMAT_XRGB8888));
 
     wl_surface* surface = wl_compositor_create_surface(globals.compositor);
     xdg_surface* shellSurface = xdg_wm_base_get_xdg_surface(globals.shell, surface);
@@ -175,8 +175,7 @@ int runWaylandFloorMode(int argc, char** argv) {
     const bool atRefresh = *rate == 0;
     bool asked = false;
     const auto show = [&](int frame) {
-        wl_surface_attach(surface, buffers[static_cast<std::size_t>(frame) % buffers.size()], 0,
-                          0);
+        wl_surface_attach(surface, buffers[static_cast<std::size_t>(frame) % buffers.size()], 0, 0);
         wl_surface_damage_buffer(surface, changing.x(), changing.y(), changing.width(),
                                  changing.height());
         if (atRefresh) {

@@ -1,6 +1,6 @@
 #include "floor_client.h"
 #include "floor_rate.h"
-#include "form_modes.h"
+#include "measurements.h"
 #include "picture_holders.h"
 
 #include <QGuiApplication>

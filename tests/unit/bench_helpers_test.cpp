@@ -1,8 +1,9 @@
 // The benchmark's pure helpers (bench/): medians and percentiles, the draw-to-screen delay
 // arithmetic, the reading of a child's reports, the starting of a child that cannot start, a
-// floor client's rate and the shm buffers' share of a process's memory.
+// floor client's rate, the shm buffers' share of a process's memory and the look-up of a pace.
 
 #include "child_process.h"
+#include "figures.h"
 #include "floor_rate.h"
 #include "report_names.h"
 #include "reports.h"
@@ -188,6 +189,19 @@ private slots:
         QCOMPARE(figure.replaced, 4);
     }
 
+    // A table row must never show one pace's figures under another's name.
+    void paceByLabel() {
+        ServerFigures on;
+        on.server = "weston";
+        on.paces.push_back({});
+        on.paces.back().label = reports::pace::Count0;
+        on.paces.push_back({});
+        on.paces.back().label = reports::pace::Start;
+        on.paces.back().askedNs = 3e9;
+        QCOMPARE(on.pace(reports::pace::Start).askedNs, 3e9);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, on.pace(reports::pace::Count8516));
+    }
+
     void floorRate_data() {
         QTest::addColumn<QString>("word");
         QTest::addColumn<double>("rate"); // NaN: refused
@@ -215,9 +229,10 @@ private slots:
         QTest::addColumn<QString>("smaps");
         QTest::addColumn<double>("kib");
         const auto mapping = [](const char* path, int rssKib) {
-            return QStringLiteral("7f00a000-7f00b000 rw-s 00000000 00:01 1035                       "
-                                  "%1\nSize:               4096 kB\nRss:                %2 kB\n"
-                                  "Pss:                  12 kB\nVmFlags: rd wr sh mr mw me ms sd\n")
+            return QStringLiteral(
+                       "7f00a000-7f00b000 rw-s 00000000 00:01 1035                       "
+                       "%1\nSize:               4096 kB\nRss:                %2 kB\n"
+                       "Pss:                  12 kB\nVmFlags: rd wr sh mr mw me ms sd\n")
                 .arg(QString::fromLatin1(path))
                 .arg(rssKib);
         };

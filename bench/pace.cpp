@@ -1,16 +1,23 @@
-#include "form_modes.h"
+// Pace fidelity: the pace mode, a run of the program's window that holds each pace for a
+// while and reports its passes, and the driver's runs of it with their draw-to-screen delays.
+
 #include "frame_loop.h"
 #include "main_form.h"
+#include "measurements.h"
+#include "pass_pacer.h"
 #include "pointer_rules.h"
 #include "pointer_targets.h"
 #include "probes.h"
 #include "program_run.h"
 #include "report_names.h"
+#include "screen_delay.h"
+#include "statistics.h"
 #include "timed_loop_seams.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace {
@@ -106,9 +113,9 @@ private:
         const auto elapsed = static_cast<double>(now.atNs - start_.atNs);
         const auto program = static_cast<double>(now.programNs - start_.programNs);
         const auto server = static_cast<double>(now.serverNs - start_.serverNs);
-        put(ProgramCpuPercent, 100 * program / elapsed);
-        put(ServerCpuPercent, 100 * server / elapsed);
-        put(CpuPercent, 100 * (program + server) / elapsed);
+        put(ProgramCpuPercent, percentOfCore(program, elapsed));
+        put(ServerCpuPercent, percentOfCore(server, elapsed));
+        put(CpuPercent, percentOfCore(program + server, elapsed));
         // The passes drawn at this pace, by their place in the draw_start_ns list.
         put(FirstPass, static_cast<double>(phaseStart_));
         put(LastPass, static_cast<double>(end));
@@ -134,9 +141,101 @@ private:
     float count_ = 0;
 };
 
+// Enough runs for a median that one disturbance of the shared machine cannot move.
+constexpr int PaceRuns = 3;
+
+// The figures that every run of the pace mode reports.
+std::vector<std::string> paceModeReports() {
+    std::vector<std::string> names{reports::DrawStartNs, reports::DrawEndNs};
+    std::vector<const char*> paces{reports::pace::Start, reports::pace::Pointer};
+    for (const reports::RoundPace& pace : reports::RoundPaces)
+        paces.push_back(pace.name);
+    for (const char* pace : paces)
+        for (const char* figure : reports::PaceFigures)
+            names.push_back(reports::paceReport(pace, figure));
+    return names;
+}
+
+// The passes drawn at this pace in the run, phase by phase. The first pass of a phase is left
+// out: it follows the input that set the pace, and at the start pace the set-up, whose drawings
+// may still be on their way to the screen. At count 0, quicker than the refresh, each drawn
+// frame is paired with the screen's drawings by time, not by order.
+void addDelays(ScreenDelays& into, const WatchResult& run, const std::string& pace) {
+    using namespace reports::pace_figure;
+    const std::vector<double> drawStarts =
+        reportedValues(run.reported, reports::DrawStartNs, run.name);
+    const std::vector<double> drawEnds = reportedValues(run.reported, reports::DrawEndNs, run.name);
+    const std::vector<double> firsts =
+        reportedValues(run.reported, reports::paceReport(pace, FirstPass), run.name);
+    const std::vector<double> lasts =
+        reportedValues(run.reported, reports::paceReport(pace, LastPass), run.name);
+    for (std::size_t phase = 0; phase < std::min(firsts.size(), lasts.size()); ++phase) {
+        const auto first = static_cast<std::size_t>(firsts[phase]) + 1;
+        const auto last = static_cast<std::size_t>(lasts[phase]);
+        if (pace == reports::pace::Count0)
+            addNewestFrameDelays(into, drawStarts, drawEnds, first, last, run.drawings,
+                                 programFrameArea());
+        else
+            addScreenDelays(into, drawStarts, first, last, run.drawings, programFrameArea());
+    }
+}
+
 } // namespace
 
 int runPaceMode(int argc, char** argv) {
     PaceRounds scenario;
     return runProgram(argc, argv, scenario, false, false);
+}
+
+std::vector<double> measurePaces(const Bench& bench, const DisplayServer& server,
+                                 ServerFigures& figures) {
+    progress("paces on " + server.name +
+             ": 3 s start pace, pointer mode, then rounds of counts 0 to 10,000");
+    Reports all;
+    std::map<std::string, ScreenDelays> delays;
+    std::vector<double> startToPointer;
+    const std::vector<std::string> expected = paceModeReports();
+    for (int run = 0; run < PaceRuns; ++run) {
+        const WatchResult result = mustHaveEndedWell(watchRun(
+            bench.mode(reports::mode::Pace, server, runName("pace", run, PaceRuns, server.name))));
+        requireReports(result.reported, expected, result.name);
+        mergeReports(all, result.reported);
+        for (const char* pace : reports::DelayPaces)
+            addDelays(delays[pace], result, pace);
+        const auto period = [&result](const char* pace) {
+            return firstReported(result.reported,
+                                 reports::paceReport(pace, reports::pace_figure::PeriodNs),
+                                 result.name);
+        };
+        startToPointer.push_back(period(reports::pace::Start) / period(reports::pace::Pointer));
+    }
+    const std::string runs = "the pace runs on " + server.name;
+    const auto cpuUse = [&all, &runs](const char* pace) {
+        using namespace reports::pace_figure;
+        const auto figure = [&](const char* name) {
+            return median(reportedValues(all, reports::paceReport(pace, name), runs));
+        };
+        return CpuUse{figure(ProgramCpuPercent), figure(ServerCpuPercent), figure(CpuPercent)};
+    };
+    figures.atStartPace = cpuUse(reports::pace::Start);
+    figures.inPointerMode = cpuUse(reports::pace::Pointer);
+    for (const char* label : reports::TablePaces) {
+        using namespace reports::pace_figure;
+        const auto values = [&](const char* figure) {
+            return reportedValues(all, reports::paceReport(label, figure), runs);
+        };
+        PaceFigure& pace = figures.paces.emplace_back();
+        pace.label = label;
+        pace.count = median(values(Count));
+        pace.askedNs = median(values(Steps)) * static_cast<double>(CountingStepLength.count());
+        pace.periodNs = median(values(PeriodNs));
+        pace.pauseNs = median(values(PauseNs));
+        pace.drawnPerSecond = median(values(DrawnPerSecond));
+        pace.samples = static_cast<int>(values(PeriodNs).size());
+        pace.cpu = cpuUse(label);
+    }
+    figures.slowRuns = PaceRuns;
+    for (const char* pace : reports::DelayPaces)
+        figures.delays.push_back(delayFigure(pace, delays[pace]));
+    return startToPointer;
 }

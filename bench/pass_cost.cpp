@@ -1,10 +1,15 @@
-#include "form_modes.h"
+// Pass cost at count 0: the passes mode, a run of the program's window at its quickest pace
+// that measures its passes over a window of 2 s, and the driver's runs of it, which count the
+// frames that reached the screen meanwhile.
+
 #include "main_form.h"
+#include "measurements.h"
 #include "pointer_targets.h"
 #include "probes.h"
 #include "program_run.h"
 #include "report_names.h"
 #include "screen_refresh_sync.h"
+#include "statistics.h"
 #include "timed_loop_seams.h"
 
 #include <chrono>
@@ -13,9 +18,7 @@
 
 namespace {
 
-// Long enough for caches and the X server's buffers to settle after the pace changes.
-constexpr std::int64_t WarmUpNs = 300'000'000;
-constexpr std::int64_t WindowNs = 2'000'000'000;
+constexpr int PassCostRuns = 5;
 
 class CountZeroPasses : public Scenario {
 public:
@@ -70,9 +73,10 @@ private:
             beatPasses += static_cast<double>(pauses[i].steps);
         report(reports::PassesPerSecond, passes / seconds);
         report(reports::BeatPassesPerSecond, beatPasses / seconds);
-        report(reports::PassCostCpuPercent, static_cast<double>(end.programNs - start_.programNs +
-                                                                end.serverNs - start_.serverNs) /
-                                                1e7 / seconds);
+        report(reports::PassCostCpuPercent,
+               percentOfCore(static_cast<double>(end.programNs - start_.programNs + end.serverNs -
+                                                 start_.serverNs),
+                             static_cast<double>(end.atNs - start_.atNs)));
         report(reports::CpuNsPerPass,
                static_cast<double>(end.programNs - start_.programNs) / passes);
         report(reports::ServerCpuNsPerPass,
@@ -90,10 +94,58 @@ private:
     std::int64_t sentAtStart_ = 0;
 };
 
+// The frames that reached the screen while the run measured its passes, a pass.
+double screenFramesInWindow(const WatchResult& run, int scale) {
+    const double start = firstReported(run.reported, reports::WindowStartNs, run.name);
+    const double end = firstReported(run.reported, reports::WindowEndNs, run.name);
+    double area = 0;
+    for (const Drawing& drawing : run.drawings)
+        if (static_cast<double>(drawing.atNs) >= start && static_cast<double>(drawing.atNs) < end)
+            area += drawing.area;
+    return area / (programFrameArea() * scale * scale) /
+           firstReported(run.reported, reports::WindowPasses, run.name);
+}
+
 } // namespace
 
 int runPassCostMode(int argc, char** argv) {
     CountZeroPasses scenario;
     // The first pass's 3 s at the start pace would only be waited out.
     return runProgram(argc, argv, scenario, true, false);
+}
+
+PassCostMeasured measurePassCost(const Bench& bench, const DisplayServer& server, bool offscreen,
+                                 int scale) {
+    PassCostMeasured measured;
+    std::vector<double> screenFramesPerPass;
+    measured.where = offscreen
+                         ? "the offscreen platform"
+                         : server.name + (scale == 1 ? "" : " at scale " + std::to_string(scale));
+    for (int run = 0; run < PassCostRuns; ++run) {
+        WatchPlan passes = bench.mode(reports::mode::Passes, server,
+                                      runName("pass cost", run, PassCostRuns, measured.where));
+        passes.frameArea *= scale * scale;
+        if (offscreen)
+            passes.environment.push_back("QT_QPA_PLATFORM=offscreen");
+        const WatchResult result = mustHaveEndedWell(watchRun(passes));
+        requireReports(result.reported, reports::PassCostReports, result.name);
+        mergeReports(measured.reported, result.reported);
+        screenFramesPerPass.push_back(screenFramesInWindow(result, scale));
+    }
+    PassCostFigure& cost = measured.cost;
+    cost.passesPerSecond = measured.median(reports::PassesPerSecond);
+    cost.programCpuNsPerPass = measured.median(reports::CpuNsPerPass);
+    cost.serverCpuNsPerPass = offscreen ? 0 : measured.median(reports::ServerCpuNsPerPass);
+    cost.screenFramesPerPass = offscreen ? 0 : median(screenFramesPerPass);
+    cost.beatPassesPerSecond = measured.median(reports::BeatPassesPerSecond);
+    cost.cpuPercent = measured.median(reports::PassCostCpuPercent);
+    cost.sentPerSecond = measured.median(reports::SentPerSecond);
+    cost.samples = PassCostRuns;
+    measured.memory = {kibToMB(measured.median(reports::VmHwmEndKib)),
+                       kibToMB(measured.median(reports::ShmKib))};
+    return measured;
+}
+
+double PassCostMeasured::median(const std::string& report) const {
+    return ::median(reportedValues(reported, report, "the pass cost runs on " + where));
 }
