@@ -46,7 +46,7 @@ unshare --mount --propagation private bash -euo pipefail -c '
     mount --bind /dev/pts "$root/dev/pts"
     mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
     mount --bind "$downloads" "$root/var/cache/apt/archives"
-    exec chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" CI="${CI:-}" \
+    exec chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" CI="${CI:-}" LANG=C.UTF-8 \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         bash -c "cd /src && exec \"\$@\"" bash "$@"
 ' bash "$root" "$downloads" "$@"

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +51,11 @@ QProcessEnvironment desktopSession(const QString& display) {
     return environment;
 }
 
+QString readLog(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
 // A process that is gone, or a zombie that nobody has reaped yet, has ended.
 bool hasEnded(qint64 processId) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(processId));
@@ -90,9 +96,16 @@ void InstallTest::menuEntryStartsTheProgram() {
     QProcessEnvironment launcher = session;
     launcher.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
 
-    int status = 0;
-    QString output = run("gio", {"launch", entry()}, &status, launcher);
-    QVERIFY2(status == 0, qPrintable(output));
+    // The program keeps the launcher's standard error after gio has ended, as it keeps a
+    // desktop session's log: a file, not a pipe that closes with gio and kills it when it
+    // writes.
+    QProcess gio;
+    gio.setProcessEnvironment(launcher);
+    const QString log = runtimeDir.filePath(QStringLiteral("launched.log"));
+    gio.setStandardOutputFile(log);
+    gio.setStandardErrorFile(log, QIODevice::Append);
+    gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), entry()});
+    QVERIFY2(gio.waitForFinished() && gio.exitCode() == 0, qPrintable(readLog(log)));
 
     // gio leaves the program running on its own: the window tells its process.
     const auto windowProcess = [&]() -> std::optional<qint64> {
@@ -105,7 +118,7 @@ void InstallTest::menuEntryStartsTheProgram() {
         return found == 0 && isNumber ? std::optional<qint64>(processId) : std::nullopt;
     };
     const std::optional<qint64> processId = pollFor(windowProcess, ProgramTimeout);
-    QVERIFY2(processId, "no window of the program appeared");
+    QVERIFY2(processId, qPrintable("no window of the program appeared: " + readLog(log)));
     // A key reaches the program once its window holds the focus, which it takes itself.
     const auto focusedWindowProcess = [&] {
         int found = 0;
@@ -114,7 +127,8 @@ void InstallTest::menuEntryStartsTheProgram() {
     };
     QVERIFY2(pollFor(focusedWindowProcess, ProgramTimeout), "the program's window took no focus");
 
-    output = run("xdotool", {"key", "Escape"}, &status, session);
+    int status = 0;
+    const QString output = run("xdotool", {"key", "Escape"}, &status, session);
     QVERIFY2(status == 0, qPrintable(output));
     const bool ended = pollFor([&] { return hasEnded(*processId); }, ProgramTimeout);
     if (!ended)
