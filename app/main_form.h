@@ -5,7 +5,7 @@
 #include "loop_seams.h"
 #include "motion_state.h"
 #include "picture_holders.h"
-#include "shown_passes.h"
+#include "shown_frame_grouping.h"
 
 #include <QWidget>
 

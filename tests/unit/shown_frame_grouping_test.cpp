@@ -1,5 +1,5 @@
 #include "pass_pacer.h"
-#include "shown_passes.h"
+#include "shown_frame_grouping.h"
 
 #include <QTest>
 
@@ -15,7 +15,7 @@ constexpr qint64 LongestPause = qint64{1} << 62; // countingSteps' most
 Q_DECLARE_METATYPE(std::chrono::nanoseconds)
 Q_DECLARE_METATYPE(ShownPasses)
 
-class ShownPassesTest : public QObject {
+class ShownFrameGroupingTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -27,7 +27,7 @@ private slots:
     void aSlowPassDropsWhatAQuickOneCarried();
 };
 
-void ShownPassesTest::firstShownFrame_data() {
+void ShownFrameGroupingTest::firstShownFrame_data() {
     QTest::addColumn<qint64>("stepsPerPass");
     QTest::addColumn<std::chrono::nanoseconds>("refresh");
     QTest::addColumn<ShownPasses>("expected");
@@ -49,7 +49,7 @@ void ShownPassesTest::firstShownFrame_data() {
         << LongestPause << Refresh60Hz << ShownPasses{1, LongestPause};
 }
 
-void ShownPassesTest::firstShownFrame() {
+void ShownFrameGroupingTest::firstShownFrame() {
     QFETCH(qint64, stepsPerPass);
     QFETCH(std::chrono::nanoseconds, refresh);
     QFETCH(ShownPasses, expected);
@@ -58,7 +58,7 @@ void ShownPassesTest::firstShownFrame() {
     QCOMPARE(shown.pauseSteps, expected.pauseSteps);
 }
 
-void ShownPassesTest::shownFramesKeepTheCountsPaceAtTheRefreshRate() {
+void ShownFrameGroupingTest::shownFramesKeepTheCountsPaceAtTheRefreshRate() {
     // Every pace quicker than a refresh, at the rates screens run at: a second's worth of shown
     // frames lasts a second to within one pass, and each stands for a refresh to within one.
     for (const std::chrono::nanoseconds refresh : {Refresh60Hz, 19'600'000ns, 6'944'444ns}) {
@@ -90,7 +90,7 @@ void ShownPassesTest::shownFramesKeepTheCountsPaceAtTheRefreshRate() {
     }
 }
 
-void ShownPassesTest::shownFramesVisitTheWholeBeat_data() {
+void ShownFrameGroupingTest::shownFramesVisitTheWholeBeat_data() {
     QTest::addColumn<qint64>("stepsPerPass");
     QTest::newRow("count 0") << qint64{1};
     QTest::newRow("count 100") << qint64{101};
@@ -99,7 +99,7 @@ void ShownPassesTest::shownFramesVisitTheWholeBeat_data() {
     QTest::newRow("count 4,801") << qint64{4802};
 }
 
-void ShownPassesTest::shownFramesVisitTheWholeBeat() {
+void ShownFrameGroupingTest::shownFramesVisitTheWholeBeat() {
     // A fixed number of passes a shown frame would show only the frames it is a step of (a
     // beat that seems to stand, or to flicker between a few), however quick its pace.
     QFETCH(qint64, stepsPerPass);
@@ -113,12 +113,12 @@ void ShownPassesTest::shownFramesVisitTheWholeBeat() {
     QVERIFY2(seen.all(), qPrintable(QString::fromStdString(seen.to_string())));
 }
 
-void ShownPassesTest::aSlowPassDropsWhatAQuickOneCarried() {
+void ShownFrameGroupingTest::aSlowPassDropsWhatAQuickOneCarried() {
     ShownFrameGrouping grouping;
     QCOMPARE(grouping.next(2138, Refresh60Hz), (ShownPasses{2, 4276}));
     QCOMPARE(grouping.next(1000001, Refresh60Hz), (ShownPasses{1, 1000001}));
     QCOMPARE(grouping.next(2138, Refresh60Hz), (ShownPasses{2, 4276}));
 }
 
-QTEST_APPLESS_MAIN(ShownPassesTest)
-#include "shown_passes_test.moc"
+QTEST_APPLESS_MAIN(ShownFrameGroupingTest)
+#include "shown_frame_grouping_test.moc"

@@ -1,4 +1,4 @@
-#include "shown_passes.h"
+#include "shown_frame_grouping.h"
 
 #include "pass_pacer.h"
 
