@@ -30,9 +30,8 @@ QPalette withSunkenEdge(QPalette palette) {
 }
 } // namespace
 
-DisplayArea::DisplayArea(InputHandlers& handlers, std::unique_ptr<ScreenSync> screenSync,
-                         QWidget* parent)
-    : QFrame(parent), input_(handlers), screenSync_(std::move(screenSync)) {
+DisplayArea::DisplayArea(InputHandlers& handlers, QWidget* parent)
+    : QFrame(parent), handlers_(handlers) {
     setObjectName(QStringLiteral("Picture1"));
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setPalette(withSunkenEdge(palette()));
@@ -42,7 +41,7 @@ DisplayArea::DisplayArea(InputHandlers& handlers, std::unique_ptr<ScreenSync> sc
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void DisplayArea::showPicture(const QImage& picture) {
+void DisplayArea::showPicture(const QImage& picture, ScreenSync& sync) {
     // The screen already shows it: a stopped beat costs nothing to show again.
     if (&picture == picture_)
         return;
@@ -54,14 +53,14 @@ void DisplayArea::showPicture(const QImage& picture) {
     const QRect changed = first ? rect() : changingArea_.translated(contentsRect().topLeft());
     // While the screen has yet to show the frame before, this one is painted by the next pump:
     // drawn now, it would replace that one unseen.
-    if (!screenSync_->screenTakesFrame()) {
+    if (!sync.screenTakesFrame()) {
         update(changed);
         return;
     }
     // Painted now, and on its way to the screen before the pause that follows.
-    screenSync_->frameWillBeDrawn(*this);
+    sync.frameWillBeDrawn(*this);
     repaint(changed);
-    screenSync_->frameDrawn();
+    sync.frameDrawn();
 }
 
 void DisplayArea::paintEvent(QPaintEvent* event) {
@@ -87,7 +86,7 @@ void DisplayArea::keyPressEvent(QKeyEvent* event) {
                              ? QString(QChar(27))
                              : event->text();
     for (const QChar character : text)
-        input_.OnKeyChar(static_cast<std::int16_t>(character.unicode()));
+        handlers_.OnKeyChar(static_cast<std::int16_t>(character.unicode()));
 }
 
 void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
@@ -100,7 +99,7 @@ void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
         return;
     const QPoint inner = pixel - contentsRect().topLeft();
     const DisplayPoint point = toDisplayUnits(inner.x(), inner.y());
-    input_.OnPointerMove(event->buttons(), event->modifiers(), point.x, point.y);
+    handlers_.OnPointerMove(event->buttons(), event->modifiers(), point.x, point.y);
 }
 
 bool DisplayArea::showsPictureAt(QPointF position) const {
@@ -122,13 +121,13 @@ void DisplayArea::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = clickPressed_ && showsPictureAt(event->position());
     clickPressed_ = false;
     if (click)
-        input_.OnClick();
+        handlers_.OnClick();
 }
 
 void DisplayArea::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends this in place of the second press; the first press's click came before it.
     if (event->button() == ClickButton && showsPictureAt(event->position()))
-        input_.OnDoubleClick();
+        handlers_.OnDoubleClick();
 }
 
 bool DisplayArea::focusNextPrevChild(bool) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "held_input.h"
+#include "input_handlers.h"
 #include "picture_surface.h"
 #include "pointer_rules.h"
 #include "screen_sync.h"
@@ -22,11 +22,12 @@ public:
     static constexpr QSize OuterSize{InnerWidthPx + 2 * BorderWidth,
                                      InnerHeightPx + 2 * BorderWidth};
 
-    DisplayArea(InputHandlers& handlers, std::unique_ptr<ScreenSync> screenSync, QWidget* parent);
+    // `handlers` take the area's input; the area must not outlive them.
+    DisplayArea(InputHandlers& handlers, QWidget* parent);
 
     // Holds this picture from now on (no copy: it stays the caller's), paints it at once and
-    // brings it to the screen.
-    void showPicture(const QImage& picture);
+    // brings it to the screen with `sync`.
+    void showPicture(const QImage& picture, ScreenSync& sync);
     // From now on the pictures go to the screen through `surface` where it can show them.
     void setPictureSurface(std::unique_ptr<PictureSurface> surface) {
         pictureSurface_ = std::move(surface);
@@ -40,10 +41,6 @@ public:
     const QImage* picture() const { return picture_; }
     // The window system's own path for the pictures, or null where Qt draws them.
     const PictureSurface* pictureSurface() const { return pictureSurface_.get(); }
-    // The handlers' calls, which the frame loop holds back during its pause.
-    HeldInput& input() { return input_; }
-    // The time between two repaints of the screen the area is on; zero where none shows it.
-    std::chrono::nanoseconds refreshInterval() const { return screenSync_->refreshInterval(*this); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,8 +56,7 @@ private:
     // inside the window.
     bool showsPictureAt(QPointF position) const;
 
-    HeldInput input_;
-    std::unique_ptr<ScreenSync> screenSync_;
+    InputHandlers& handlers_;
     std::unique_ptr<PictureSurface> pictureSurface_;
     const QImage* picture_ = nullptr;
     QRect changingArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};

@@ -14,6 +14,7 @@ constexpr qint64 LongestPause = qint64{1} << 62; // countingSteps' most
 
 Q_DECLARE_METATYPE(std::chrono::nanoseconds)
 Q_DECLARE_METATYPE(ShownPasses)
+Q_DECLARE_METATYPE(MotionState)
 
 class ShownFrameGroupingTest : public QObject {
     Q_OBJECT
@@ -25,6 +26,8 @@ private slots:
     void shownFramesVisitTheWholeBeat_data();
     void shownFramesVisitTheWholeBeat();
     void aSlowPassDropsWhatAQuickOneCarried();
+    void aBeatThatStandsStillGoesPassByPass_data();
+    void aBeatThatStandsStillGoesPassByPass();
 };
 
 void ShownFrameGroupingTest::firstShownFrame_data() {
@@ -118,6 +121,27 @@ void ShownFrameGroupingTest::aSlowPassDropsWhatAQuickOneCarried() {
     QCOMPARE(grouping.next(2138, Refresh60Hz), (ShownPasses{2, 4276}));
     QCOMPARE(grouping.next(1000001, Refresh60Hz), (ShownPasses{1, 1000001}));
     QCOMPARE(grouping.next(2138, Refresh60Hz), (ShownPasses{2, 4276}));
+}
+
+void ShownFrameGroupingTest::aBeatThatStandsStillGoesPassByPass_data() {
+    // All at count 0, which fills a 60 Hz refresh with 5,555 passes.
+    QTest::addColumn<MotionState>("motion");
+    QTest::addColumn<qint64>("passes");
+    const auto motion = [](int command, int forward, int reverse) {
+        return MotionState{.Command = command, .Reverse = reverse, .Forward = forward};
+    };
+    QTest::newRow("stopped") << motion(commands::Stopped, 0, 0) << qint64{1};
+    QTest::newRow("a step when stopped") << motion(commands::StepForward, 0, 0) << qint64{1};
+    QTest::newRow("a stop of a keyed run") << motion(commands::StepBack, 1, 0) << qint64{1};
+    QTest::newRow("the start-up run") << motion(commands::Running, 0, 0) << qint64{5555};
+    QTest::newRow("running backward") << motion(commands::Running, 0, 1) << qint64{5555};
+    QTest::newRow("a run key when stopped") << motion(commands::RunBackward, 0, 0) << qint64{5555};
+}
+
+void ShownFrameGroupingTest::aBeatThatStandsStillGoesPassByPass() {
+    QFETCH(MotionState, motion);
+    QFETCH(qint64, passes);
+    QCOMPARE(ShownFrameGrouping().next(motion, Refresh60Hz), (ShownPasses{passes, passes}));
 }
 
 QTEST_APPLESS_MAIN(ShownFrameGroupingTest)
