@@ -1,5 +1,7 @@
 #include "display_area.h"
 
+#include "key_rules.h"
+
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,20 +14,14 @@ namespace {
 // Clicks are made with the primary button, as on every other control of the desktop.
 constexpr Qt::MouseButton ClickButton = Qt::LeftButton;
 
-// The classic two-tone sunken edge: an outer and an inner line on each side, darker above and
-// to the left, lighter below and to the right.
-constexpr QRgb OuterTopLeft = qRgb(128, 128, 128);
-constexpr QRgb InnerTopLeft = qRgb(64, 64, 64);
-constexpr QRgb OuterBottomRight = qRgb(255, 255, 255);
-constexpr QRgb InnerBottomRight = qRgb(212, 212, 212);
-
 // The edge in the roles the sunken panel draws it with, in every state of the window, so that
 // no desktop theme changes its colours.
 QPalette withSunkenEdge(QPalette palette) {
-    palette.setColor(QPalette::Dark, OuterTopLeft);
-    palette.setColor(QPalette::Shadow, InnerTopLeft);
-    palette.setColor(QPalette::Light, OuterBottomRight);
-    palette.setColor(QPalette::Midlight, InnerBottomRight);
+    using Edge = DisplayArea::SunkenEdge;
+    palette.setColor(QPalette::Dark, Edge::OuterTopLeft);
+    palette.setColor(QPalette::Shadow, Edge::InnerTopLeft);
+    palette.setColor(QPalette::Light, Edge::OuterBottomRight);
+    palette.setColor(QPalette::Midlight, Edge::InnerBottomRight);
     return palette;
 }
 } // namespace
@@ -83,7 +79,7 @@ void DisplayArea::keyPressEvent(QKeyEvent* event) {
     // Keys that make no character (Shift before "+", say) call nothing. Escape makes one on
     // X11, but not on every platform.
     const QString text = event->key() == Qt::Key_Escape && event->text().isEmpty()
-                             ? QString(QChar(27))
+                             ? QString(QChar(EscapeCode))
                              : event->text();
     for (const QChar character : text)
         handlers_.OnKeyChar(static_cast<std::int16_t>(character.unicode()));

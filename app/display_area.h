@@ -6,6 +6,7 @@
 #include "screen_sync.h"
 
 #include <QFrame>
+#include <QRgb>
 
 #include <memory>
 
@@ -21,6 +22,14 @@ public:
     static constexpr int BorderWidth = 2;
     static constexpr QSize OuterSize{InnerWidthPx + 2 * BorderWidth,
                                      InnerHeightPx + 2 * BorderWidth};
+    // The classic two-tone sunken edge: an outer and an inner line on each side, darker above
+    // and to the left, lighter below and to the right.
+    struct SunkenEdge {
+        static constexpr QRgb OuterTopLeft = qRgb(128, 128, 128);
+        static constexpr QRgb InnerTopLeft = qRgb(64, 64, 64);
+        static constexpr QRgb OuterBottomRight = qRgb(255, 255, 255);
+        static constexpr QRgb InnerBottomRight = qRgb(212, 212, 212);
+    };
 
     // `handlers` take the area's input; the area must not outlive them.
     DisplayArea(InputHandlers& handlers, QWidget* parent);

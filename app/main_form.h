@@ -27,7 +27,10 @@ class MainForm : public QWidget, private InputHandlers {
 
 public:
     static const QString Caption;
-    static constexpr QSize ClientSize{704, 493};
+    // The display area's full width, and its rows down to the one below the picture: the
+    // window shows the top edge, the picture and a row of the area's background.
+    static constexpr QSize ClientSize{DisplayArea::OuterSize.width(),
+                                      DisplayArea::BorderWidth + FrameSize.height() + 1};
 
     // The content of `window`, which it holds from now on at the client size.
     MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& window);

@@ -1,5 +1,7 @@
 #include "loop_driver.h"
 
+#include "key_rules.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -175,7 +177,7 @@ void LoopDriver::post(QWidget& target, const QString& events) {
         } else if (token == "close") {
             QCoreApplication::postEvent(target.window(), new QCloseEvent);
         } else if (token == "esc") {
-            postKey(target, Qt::Key_Escape, QString(QChar(27)));
+            postKey(target, Qt::Key_Escape, QString(QChar(EscapeCode)));
         } else if (token == "space") {
             postKey(target, Qt::Key_Space, QStringLiteral(" "));
         } else if (token == "shift") {

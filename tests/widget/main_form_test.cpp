@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -55,11 +56,13 @@ void MainFormTest::initTestCase() {
 void MainFormTest::windowAndDisplayArea() {
     LoopDriver driver;
     MainForm& form = driver.form;
-    const QString caption = QStringLiteral("    Dremavik Pelvar        Quorvanel Flyer        "
-                                           "Morvelune                     Use: ./,+* mouse    "
-                                           "         ESC to Quit");
-    QCOMPARE(caption.size(), 120);
-    QCOMPARE(form.windowTitle(), caption);
+    // The caption's texts, each after the run of spaces that spreads them along the title bar.
+    const QString title = form.windowTitle();
+    QCOMPARE(title.size(), 120);
+    const QRegularExpression segments(
+        QStringLiteral("^ {4}Dremavik Pelvar {8}Quorvanel Flyer {8}Morvelune {21}"
+                       "Use: \\./,\\+\\* mouse {13}ESC to Quit$"));
+    QVERIFY2(segments.match(title).hasMatch(), qPrintable(title));
     QCOMPARE(form.minimumSize(), QSize(704, 493));
     QCOMPARE(form.maximumSize(), QSize(704, 493));
     const QList<QSize> iconSizes = form.windowIcon().availableSizes();
@@ -427,10 +430,11 @@ void MainFormTest::sunkenEdgeAroundAnUntouchedPicture_data() {
 
     // The area is 704 × 768: each side has an outer line and an inner one. Where two lines meet
     // at a corner, the lighter lines of the bottom and right run to the end.
-    const QColor outerTopLeft(128, 128, 128);
-    const QColor innerTopLeft(64, 64, 64);
-    const QColor outerBottomRight(255, 255, 255);
-    const QColor innerBottomRight(212, 212, 212);
+    using Edge = DisplayArea::SunkenEdge;
+    const QColor outerTopLeft(Edge::OuterTopLeft);
+    const QColor innerTopLeft(Edge::InnerTopLeft);
+    const QColor outerBottomRight(Edge::OuterBottomRight);
+    const QColor innerBottomRight(Edge::InnerBottomRight);
     QTest::newRow("outer top") << QRect(0, 0, 703, 1) << outerTopLeft;
     QTest::newRow("outer left") << QRect(0, 0, 1, 767) << outerTopLeft;
     QTest::newRow("inner top") << QRect(1, 1, 701, 1) << innerTopLeft;
