@@ -262,10 +262,10 @@ struct AfterPump {
     MotionState motion;
 };
 
-// The frame loop as the design runs it, from the start values on: one pass after another, each
-// with its own pause and a pump that hands on every input that came during the pause; after a
-// pump that hands on nothing and leaves the beat standing still, a wait for the next input, as
-// FrameDelay makes it. Passes take no time but their pauses.
+// The frame loop with no screen to limit it, from the start values on: one pass after another,
+// each with its own pause and a pump that hands on every input that came during the pause;
+// after a pump that hands on nothing and leaves the beat standing still, a wait for the next
+// input, as FrameDelay makes it. Passes take no time but their pauses.
 class SinglePasses {
 public:
     explicit SinglePasses(const Run& inputs) : inputs_(inputs) { setStartValues(state_.motion); }
@@ -331,8 +331,8 @@ public:
         const bool inputCame = came_ > state_.handedOn;
         handOnWhatCame();
         if (!inputCame && beatStandsStill(state_.motion) && came_ < inputs_.size()) {
-            now_ = std::max(now_, start() + inputs_[came_].at);
-            while (came_ < inputs_.size() && start() + inputs_[came_].at <= now_)
+            now_ = std::max(now_, onClock(inputs_[came_].at));
+            while (came_ < inputs_.size() && onClock(inputs_[came_].at) <= now_)
                 ++came_;
             handOnWhatCame();
             pacer_.restart();
@@ -341,11 +341,14 @@ public:
     }
 
 private:
-    PassPacer::Clock::time_point start() const { return {}; }
+    // The clock reads zero when the first pass begins.
+    static PassPacer::Clock::time_point onClock(std::chrono::nanoseconds at) {
+        return PassPacer::Clock::time_point{} + at;
+    }
 
     bool waitUntil(PassPacer::Clock::time_point deadline, const PassPacer::InputCame& inputCame) {
-        while (came_ < inputs_.size() && start() + inputs_[came_].at < deadline) {
-            now_ = std::max(now_, start() + inputs_[came_++].at);
+        while (came_ < inputs_.size() && onClock(inputs_[came_].at) < deadline) {
+            now_ = std::max(now_, onClock(inputs_[came_++].at));
             if (inputCame())
                 return false;
         }
