@@ -17,10 +17,12 @@ using namespace std::chrono_literals;
 using Clock = PassPacer::Clock;
 
 // Qt's timers wake to the millisecond at best: the pause's last stretch is slept out exactly,
-// in sleeps short enough that input which comes during it still ends the pause with its own
-// pass, give or take this much.
+// in sleeps between which the events that came are handled, so that input which comes then
+// still ends the pause with its own pass, give or take one sleep. Shorter sleeps would place
+// it more closely in the quickest passes, at a cost: at count 0 this wakes the program two or
+// three times more a refresh, already a third more than the rest of its work there.
 constexpr auto SleptStretch = 2ms;
-constexpr auto LookForInputEvery = 250us;
+constexpr auto LookForInputEvery = 1ms;
 
 // Waits until `deadline`, handling Qt's events as they come: the window answers its title bar,
 // a close, an expose or a size the window system imposes at once, whatever the pace. The form
