@@ -19,8 +19,8 @@ using Clock = PassPacer::Clock;
 // Qt's timers wake to the millisecond at best: the pause's last stretch is slept out exactly,
 // in sleeps between which the events that came are handled, so that input which comes then
 // still ends the pause with its own pass, give or take one sleep. Shorter sleeps would place
-// it more closely in the quickest passes, at a cost: at count 0 this wakes the program two or
-// three times more a refresh, already a third more than the rest of its work there.
+// it more closely among the quickest passes, but each is one more wakeup a refresh: at count 0,
+// sleeps of a millisecond add about a third to the program's CPU, of a quarter of one two thirds.
 constexpr auto SleptStretch = 2ms;
 constexpr auto LookForInputEvery = 1ms;
 
