@@ -1,5 +1,7 @@
 #include "display_area.h"
 
+#include "key_rules.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -13,27 +15,20 @@ namespace {
 // Clicks are made with the primary button, as on every other control of the desktop.
 constexpr Qt::MouseButton ClickButton = Qt::LeftButton;
 
-// The classic two-tone sunken edge: an outer and an inner line on each side, darker above and
-// to the left, lighter below and to the right.
-constexpr QRgb OuterTopLeft = qRgb(128, 128, 128);
-constexpr QRgb InnerTopLeft = qRgb(64, 64, 64);
-constexpr QRgb OuterBottomRight = qRgb(255, 255, 255);
-constexpr QRgb InnerBottomRight = qRgb(212, 212, 212);
-
 // The edge in the roles the sunken panel draws it with, in every state of the window, so that
 // no desktop theme changes its colours.
 QPalette withSunkenEdge(QPalette palette) {
-    palette.setColor(QPalette::Dark, OuterTopLeft);
-    palette.setColor(QPalette::Shadow, InnerTopLeft);
-    palette.setColor(QPalette::Light, OuterBottomRight);
-    palette.setColor(QPalette::Midlight, InnerBottomRight);
+    using Edge = DisplayArea::SunkenEdge;
+    palette.setColor(QPalette::Dark, Edge::OuterTopLeft);
+    palette.setColor(QPalette::Shadow, Edge::InnerTopLeft);
+    palette.setColor(QPalette::Light, Edge::OuterBottomRight);
+    palette.setColor(QPalette::Midlight, Edge::InnerBottomRight);
     return palette;
 }
 } // namespace
 
-DisplayArea::DisplayArea(InputHandlers& handlers, std::unique_ptr<ScreenSync> screenSync,
-                         QWidget* parent)
-    : QFrame(parent), input_(handlers), screenSync_(std::move(screenSync)) {
+DisplayArea::DisplayArea(InputHandlers& handlers, QWidget* parent)
+    : QFrame(parent), handlers_(handlers) {
     setObjectName(QStringLiteral("Picture1"));
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setPalette(withSunkenEdge(palette()));
@@ -43,7 +38,7 @@ DisplayArea::DisplayArea(InputHandlers& handlers, std::unique_ptr<ScreenSync> sc
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void DisplayArea::showPicture(const QImage& picture) {
+void DisplayArea::showPicture(const QImage& picture, ScreenSync& sync) {
     // The screen already shows it: a stopped beat costs nothing to show again.
     if (&picture == picture_)
         return;
@@ -55,14 +50,14 @@ void DisplayArea::showPicture(const QImage& picture) {
     const QRect changed = first ? rect() : changingArea_.translated(contentsRect().topLeft());
     // While the screen has yet to show the frame before, this one is painted by the next pump:
     // drawn now, it would replace that one unseen.
-    if (!screenSync_->screenTakesFrame()) {
+    if (!sync.screenTakesFrame()) {
         update(changed);
         return;
     }
     // Painted now, and on its way to the screen before the pause that follows.
-    screenSync_->frameWillBeDrawn(*this);
+    sync.frameWillBeDrawn(*this);
     repaint(changed);
-    screenSync_->frameDrawn();
+    sync.frameDrawn();
 }
 
 void DisplayArea::paintEvent(QPaintEvent* event) {
@@ -85,10 +80,10 @@ void DisplayArea::keyPressEvent(QKeyEvent* event) {
     // Keys that make no character (Shift before "+", say) call nothing. Escape makes one on
     // X11, but not on every platform.
     const QString text = event->key() == Qt::Key_Escape && event->text().isEmpty()
-                             ? QString(QChar(27))
+                             ? QString(QChar(EscapeCode))
                              : event->text();
     for (const QChar character : text)
-        input_.OnKeyChar(static_cast<std::int16_t>(character.unicode()));
+        handlers_.OnKeyChar(static_cast<std::int16_t>(character.unicode()));
 }
 
 void DisplayArea::enterEvent(QEnterEvent* event) {
@@ -128,7 +123,7 @@ void DisplayArea::pointerAt(QPointF position, Qt::MouseButtons buttons,
         return;
     const QPoint inner = pixel - contentsRect().topLeft();
     const DisplayPoint point = toDisplayUnits(inner.x(), inner.y());
-    input_.OnPointerMove(buttons, modifiers, point.x, point.y);
+    handlers_.OnPointerMove(buttons, modifiers, point.x, point.y);
 }
 
 bool DisplayArea::showsPictureAt(QPointF position) const {
@@ -150,13 +145,13 @@ void DisplayArea::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = clickPressed_ && showsPictureAt(event->position());
     clickPressed_ = false;
     if (click)
-        input_.OnClick();
+        handlers_.OnClick();
 }
 
 void DisplayArea::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends this in place of the second press; the first press's click came before it.
     if (event->button() == ClickButton && showsPictureAt(event->position()))
-        input_.OnDoubleClick();
+        handlers_.OnDoubleClick();
 }
 
 bool DisplayArea::focusNextPrevChild(bool) {

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "held_input.h"
+#include "input_handlers.h"
 #include "picture_surface.h"
 #include "pointer_rules.h"
 #include "screen_sync.h"
 
 #include <QFrame>
+#include <QRgb>
 
 #include <memory>
 #include <optional>
@@ -22,12 +23,21 @@ public:
     static constexpr int BorderWidth = 2;
     static constexpr QSize OuterSize{InnerWidthPx + 2 * BorderWidth,
                                      InnerHeightPx + 2 * BorderWidth};
+    // The classic two-tone sunken edge: an outer and an inner line on each side, darker above
+    // and to the left, lighter below and to the right.
+    struct SunkenEdge {
+        static constexpr QRgb OuterTopLeft = qRgb(128, 128, 128);
+        static constexpr QRgb InnerTopLeft = qRgb(64, 64, 64);
+        static constexpr QRgb OuterBottomRight = qRgb(255, 255, 255);
+        static constexpr QRgb InnerBottomRight = qRgb(212, 212, 212);
+    };
 
-    DisplayArea(InputHandlers& handlers, std::unique_ptr<ScreenSync> screenSync, QWidget* parent);
+    // `handlers` take the area's input; the area must not outlive them.
+    DisplayArea(InputHandlers& handlers, QWidget* parent);
 
     // Holds this picture from now on (no copy: it stays the caller's), paints it at once and
-    // brings it to the screen.
-    void showPicture(const QImage& picture);
+    // brings it to the screen with `sync`.
+    void showPicture(const QImage& picture, ScreenSync& sync);
     // From now on the pictures go to the screen through `surface` where it can show them.
     void setPictureSurface(std::unique_ptr<PictureSurface> surface) {
         pictureSurface_ = std::move(surface);
@@ -41,10 +51,6 @@ public:
     const QImage* picture() const { return picture_; }
     // The window system's own path for the pictures, or null where Qt draws them.
     const PictureSurface* pictureSurface() const { return pictureSurface_.get(); }
-    // The handlers' calls, which the frame loop holds back during its pause.
-    HeldInput& input() { return input_; }
-    // The time between two repaints of the screen the area is on; zero where none shows it.
-    std::chrono::nanoseconds refreshInterval() const { return screenSync_->refreshInterval(*this); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,8 +70,7 @@ private:
     // The pointer is at `position` (in the area's coordinates), having moved or entered there.
     void pointerAt(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
-    HeldInput input_;
-    std::unique_ptr<ScreenSync> screenSync_;
+    InputHandlers& handlers_;
     std::unique_ptr<PictureSurface> pictureSurface_;
     const QImage* picture_ = nullptr;
     QRect changingArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};

@@ -18,6 +18,8 @@ public:
     // Hands on what was held, and from now on every input at once. Returns whether there was
     // any.
     bool deliver();
+    // Whether input has come since hold().
+    bool holdsAny() const { return !held_.empty(); }
 
     void OnKeyChar(std::int16_t code) override;
     void OnPointerMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x,

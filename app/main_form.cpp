@@ -27,8 +27,12 @@ const QString MainForm::Caption = QStringLiteral(
     "Use: ./,+* mouse             ESC to Quit");
 
 MainForm::MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& window)
+    : MainForm(std::move(holders), std::move(seams), window, window.makeScreenSync()) {}
+
+MainForm::MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& window,
+                   std::unique_ptr<ScreenSync> screenSync)
     : QWidget(window.contentParent()), seams_(std::move(seams)), holders_(std::move(holders)),
-      Picture1(new DisplayArea(*this, window.makeScreenSync(), this)) {
+      screenSync_(std::move(screenSync)), Picture1(new DisplayArea(input_, this)) {
     setWindowTitle(Caption);
     setWindowIcon(programIcon());
     setFocusPolicy(Qt::NoFocus);
@@ -42,12 +46,18 @@ MainForm::MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& windo
     for (int i = 0; i < FrameCount; ++i)
         pictures[i] = &holders_[i].picture;
     Picture1->setPictureSurface(window.makePictureSurface(
-        *Picture1, QRect(Picture1->contentsRect().topLeft(), holders_[0].picture.size()),
-        pictures, changing));
+        *Picture1, QRect(Picture1->contentsRect().topLeft(), holders_[0].picture.size()), pictures,
+        changing));
     // The window shows from its first exposure the picture that the set-up puts on show, even
     // if it is not activated at once (a locked screen, a desktop that keeps new windows from
     // taking the focus).
-    Picture1->showPicture(holders_[0].picture);
+    Picture1->showPicture(holders_[0].picture, *screenSync_);
+}
+
+MainForm::~MainForm() {
+    // The display area hands its input to input_, so it goes before the form's members, not
+    // after them with the form's other children.
+    delete Picture1;
 }
 
 bool MainForm::event(QEvent* event) {
@@ -72,7 +82,7 @@ void MainForm::OnActivate() {
     Picture1->setFocus();
 
     Frames[0] = &holders_[0].picture;
-    Picture1->showPicture(*Frames[0]);
+    Picture1->showPicture(*Frames[0], *screenSync_);
     for (int i = 1; i < FrameCount; ++i) {
         Frames[i] = &holders_[i].picture;
         seams_.pumpEvents();
@@ -88,19 +98,29 @@ void MainForm::OnActivate() {
 void MainForm::runPass() {
     // Passes quicker than the screen's refresh are counted out together: the screen could show
     // only the last of their frames, and with no input between them each of the others would be
-    // only a move of FrameIndex and an empty pump. An input is handled at the next shown frame.
-    shownPasses_ = grouping_.next(countingSteps(motion_.DelayCount), Picture1->refreshInterval());
+    // only a move of FrameIndex and an empty pump.
+    shownPasses_ = grouping_.next(motion_, screenSync_->refreshInterval(*Picture1));
+    beforePasses_ = motion_;
     const int index = advanceFrames(motion_, shownPasses_.passes);
-    Picture1->showPicture(*Frames.at(index));
+    Picture1->showPicture(*Frames.at(index), *screenSync_);
     FrameDelay();
 }
 
 void MainForm::FrameDelay() {
     // The pause serves the window system (the title bar, a close, exposes, a size the window
-    // system imposes), but the viewer's input to the picture waits for its end.
-    Picture1->input().hold();
-    seams_.pause(shownPasses_.pauseSteps);
-    const bool inputCame = Picture1->input().deliver();
+    // system imposes), but the viewer's input to the picture waits for the end of the pass in
+    // which it came.
+    input_.hold();
+    const std::int64_t paused = seams_.pause(shownPasses_.stepsPerPass(), shownPasses_.passes,
+                                             [this] { return input_.holdsAny(); });
+    // Input ended the pauses with the pass in which it came, so that it is handed on at that
+    // pass's pump: the motion is that of the passes that paused. The frame on show is a later
+    // pass's, but the next pass draws over it.
+    if (paused < shownPasses_.passes) {
+        motion_ = beforePasses_;
+        advanceFrames(motion_, paused);
+    }
+    const bool inputCame = input_.deliver();
     // Until an input arrives every pass would show the frame on show again: the pump waits for
     // that input instead of letting the loop count such passes out. Every pass still lasts at
     // least its pause, so pointer moves step the wings no faster than before.

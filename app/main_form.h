@@ -1,15 +1,18 @@
 #pragma once
 
 #include "display_area.h"
+#include "held_input.h"
 #include "input_handlers.h"
 #include "loop_seams.h"
 #include "motion_state.h"
 #include "picture_holders.h"
-#include "shown_passes.h"
+#include "screen_sync.h"
+#include "shown_frame_grouping.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class ProgramWindow;
 
@@ -17,16 +20,24 @@ class ProgramWindow;
 
 // The program's only window: the display area, the picture holders, the frame table and the
 // motion record. Its activation handler runs the set-up and then the frame loop, which
-// carries all of the program's event handling in one pump a pass.
+// carries all of the program's event handling in one pump a pass. The loop's input buffer and
+// its timing are the form's: the display area only turns Qt's events into calls of the form.
 class MainForm : public QWidget, private InputHandlers {
     Q_OBJECT
 
 public:
     static const QString Caption;
-    static constexpr QSize ClientSize{704, 493};
+    // The display area's full width, and its rows down to the one below the picture: the
+    // window shows the top edge, the picture and a row of the area's background.
+    static constexpr QSize ClientSize{DisplayArea::OuterSize.width(),
+                                      DisplayArea::BorderWidth + FrameSize.height() + 1};
 
     // The content of `window`, which it holds from now on at the client size.
     MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& window);
+    // The same, with `screenSync` in place of the window's own (a test's screen, say).
+    MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& window,
+             std::unique_ptr<ScreenSync> screenSync);
+    ~MainForm() override;
 
     // Runs once, on the first activation: the set-up, the start values, then the frame loop.
     // Returns only once a fake end of the program has been asked for.
@@ -57,8 +68,12 @@ private:
     PictureHolders holders_;
     std::array<const QImage*, FrameCount> Frames{};
     MotionState motion_;
+    // The viewer's input to the picture, held back while the loop pauses.
+    HeldInput input_{*this};
+    std::unique_ptr<ScreenSync> screenSync_;
     ShownFrameGrouping grouping_;
-    ShownPasses shownPasses_; // the passes the frame on show stands for
+    ShownPasses shownPasses_;  // the passes the frame on show stands for
+    MotionState beforePasses_; // the motion as the first of them found it
     DisplayArea* Picture1;
     bool started_ = false;
     bool ended_ = false;

@@ -14,24 +14,39 @@
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = PassPacer::Clock;
 
-// Qt's timers wake to the millisecond at best: the pause's last stretch is slept out exactly.
+// Qt's timers wake to the millisecond at best: the pause's last stretch is slept out exactly,
+// in sleeps between which the events that came are handled, so that input which comes then
+// still ends the pause with its own pass, give or take one sleep. Shorter sleeps would place
+// it more closely among the quickest passes, but each is one more wakeup a refresh: at count 0,
+// sleeps of a millisecond add about a third to the program's CPU, of a quarter of one two thirds.
 constexpr auto SleptStretch = 2ms;
+constexpr auto LookForInputEvery = 1ms;
 
 // Waits until `deadline`, handling Qt's events as they come: the window answers its title bar,
-// a close, an expose or a size the window system imposes at once, whatever the pace. The
-// display area holds the viewer's input back meanwhile (held_input.h). Nothing wakes the
-// program but an event, and then only for as long as its handling takes.
-void serveEventsUntil(PassPacer::Clock::time_point deadline, const PassPacer::Timing& clock) {
+// a close, an expose or a size the window system imposes at once, whatever the pace. The form
+// holds the viewer's input back meanwhile (held_input.h), and its coming ends the wait. Nothing
+// wakes the program but an event, and then only for as long as its handling takes.
+bool serveEventsUntil(Clock::time_point deadline, const PassPacer::InputCame& inputCame) {
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
-    for (auto left = deadline - clock.now(); left > SleptStretch + 1ms;
-         left = deadline - clock.now()) {
+    for (auto left = deadline - Clock::now(); left > SleptStretch + 1ms;
+         left = deadline - Clock::now()) {
         wake.start(std::chrono::duration_cast<std::chrono::milliseconds>(left - SleptStretch));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (inputCame())
+            return false;
     }
-    clock.waitUntil(deadline);
+    for (auto look = Clock::now() + LookForInputEvery; look < deadline; look += LookForInputEvery) {
+        sleepUntil(look);
+        QCoreApplication::processEvents();
+        if (inputCame())
+            return false;
+    }
+    sleepUntil(deadline);
+    return true;
 }
 
 } // namespace
@@ -42,13 +57,14 @@ void prepareForFrameLoop() {
 }
 
 LoopSeams realLoopSeams() {
-    const PassPacer::Timing clock = PassPacer::monotonic();
-    const auto pacer = std::make_shared<PassPacer>(PassPacer::Timing{
-        .now = clock.now, .waitUntil = [clock](PassPacer::Clock::time_point deadline) {
-            serveEventsUntil(deadline, clock);
-        }});
+    const auto pacer = std::make_shared<PassPacer>(
+        PassPacer::Timing{.now = [] { return Clock::now(); }, .waitUntil = serveEventsUntil});
     return {
-        .pause = [pacer](std::int64_t steps) { pacer->pause(steps); },
+        .pause =
+            [pacer](std::int64_t steps, std::int64_t passes,
+                    const PassPacer::InputCame& inputCame) {
+                return pacer->pause(steps, passes, inputCame);
+            },
         .pumpEvents = [] { QCoreApplication::processEvents(); },
         .waitForEvents =
             [pacer] {

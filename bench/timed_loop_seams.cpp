@@ -11,19 +11,26 @@ TimedLoopSeams::TimedLoopSeams(Scenario& scenario, bool skipFirstPause)
 
 LoopSeams TimedLoopSeams::seams() {
     return {
-        .pause = [this](std::int64_t steps) { pause(steps); },
+        .pause =
+            [this](std::int64_t steps, std::int64_t passes,
+                   const std::function<bool()>& inputCame) {
+                return pause(steps, passes, inputCame);
+            },
         .pumpEvents = [this] { pump(); },
         .waitForEvents = [this] { wait(); },
         .endProgram = [](int status) { QCoreApplication::exit(status); },
     };
 }
 
-void TimedLoopSeams::pause(std::int64_t steps) {
-    pauses_.push_back({pumpEndedNs_, monotonicNs(), 0, steps});
+std::int64_t TimedLoopSeams::pause(std::int64_t steps, std::int64_t passes,
+                                   const std::function<bool()>& inputCame) {
+    pauses_.push_back({pumpEndedNs_, monotonicNs(), 0, steps * passes});
     scenario_.atPause(*form_, pauses_);
-    if (!(skipFirstPause_ && pauses_.size() == 1))
-        real_.pause(steps);
+    const std::int64_t paused =
+        skipFirstPause_ && pauses_.size() == 1 ? passes : real_.pause(steps, passes, inputCame);
+    pauses_.back().steps = steps * paused;
     pauses_.back().endedNs = monotonicNs();
+    return paused;
 }
 
 void TimedLoopSeams::pump() {

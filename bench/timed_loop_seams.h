@@ -3,6 +3,7 @@
 #include "loop_seams.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class MainForm;
@@ -47,7 +48,8 @@ public:
     const std::vector<PauseRecord>& pauses() const { return pauses_; }
 
 private:
-    void pause(std::int64_t steps);
+    std::int64_t pause(std::int64_t steps, std::int64_t passes,
+                       const std::function<bool()>& inputCame);
     void pump();
     void wait();
 

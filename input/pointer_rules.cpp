@@ -3,8 +3,12 @@
 #include <cmath>
 
 namespace {
+// The normal mode's pace is DelayCount := x × 30 × y. The factor turns the product of the
+// pointer's coordinates, 0 to about 284 over the picture, into counts from 0 along the top and
+// left edges to 8,516 at the bottom-right pixel: the quickest and the slowest pace the pointer
+// sets from inside the window.
 constexpr double PaceFactor = 30;
-}
+} // namespace
 
 DisplayPoint toDisplayUnits(int px, int py) {
     return {static_cast<float>(px * DisplayWidthUnits / InnerWidthPx),

@@ -7,10 +7,11 @@
 
 // One counting step of the pause. At 3 µs the start-up pace (1,000,001 steps) shows a frame
 // about every three seconds and pointer mode (10,001 steps) about 33 a second. The pointer's
-// paces run from as fast as the machine draws (0 steps, top and left edges) to 25.6 ms a frame
-// (8,534 steps, bottom-right): towards the bottom-right a frame outlasts a 60 Hz refresh and
-// every pace can be told apart; nearer the top-left the beat blurs ever faster. A longer step
-// would spread the pointer's paces further but leave the start-up pace a slide show.
+// paces run from as fast as the machine draws (count 0, top and left edges) to 25.6 ms a frame
+// (count 8,516, the picture's bottom-right pixel at (699, 489)): towards the bottom-right a
+// frame outlasts a 60 Hz refresh and every pace can be told apart; nearer the top-left the
+// beat blurs ever faster. A longer step would spread the pointer's paces further but leave the
+// start-up pace a slide show.
 inline constexpr std::chrono::nanoseconds CountingStepLength{3000};
 
 // The pause of the frame loop. Each pause ends steps × CountingStepLength after the previous
@@ -21,19 +22,24 @@ inline constexpr std::chrono::nanoseconds CountingStepLength{3000};
 class PassPacer {
 public:
     using Clock = std::chrono::steady_clock;
+    // Whether the viewer's input has come since the pause began.
+    using InputCame = std::function<bool()>;
 
-    // Where the pacer reads the time and how it waits until a moment on that clock.
+    // Where the pacer reads the time and how it waits until a moment on that clock: the whole
+    // time, which it says with true, or until `inputCame` is true, which it then returns at
+    // once to say with false.
     struct Timing {
         std::function<Clock::time_point()> now;
-        std::function<void(Clock::time_point)> waitUntil;
+        std::function<bool(Clock::time_point deadline, const InputCame& inputCame)> waitUntil;
     };
 
-    // The monotonic clock, slept on with absolute deadlines (clock_nanosleep TIMER_ABSTIME).
-    static Timing monotonic();
+    explicit PassPacer(Timing timing);
 
-    explicit PassPacer(Timing timing = monotonic());
-
-    void pause(std::int64_t steps);
+    // The pauses of `passes` passes of `steps` counting steps each, one after the other, as the
+    // passes that one drawn frame stands for make them. Input that comes meanwhile ends them
+    // with the pause of the pass in which it came, so that it is handed on at that pass's pump.
+    // Returns how many passes paused, from 1 to `passes`.
+    std::int64_t pause(std::int64_t steps, std::int64_t passes, const InputCame& inputCame);
     // The loop has just stopped waiting for input instead of pausing: the next pause runs from
     // now, as if a pause had just ended, and not from the pause before the wait.
     void restart();
@@ -42,3 +48,7 @@ private:
     Timing timing_;
     std::optional<Clock::time_point> previousEnd_;
 };
+
+// Sleeps until `deadline` on the monotonic clock, to the microsecond (clock_nanosleep with an
+// absolute deadline).
+void sleepUntil(PassPacer::Clock::time_point deadline);

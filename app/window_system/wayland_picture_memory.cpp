@@ -13,7 +13,7 @@ namespace {
 
 // The pictures' lines follow each other with no padding, as in a QImage of their own.
 int bytesPerLine(QSize size) {
-    return size.width() * 4;
+    return size.width() * WaylandShmPool::BytesPerPixel;
 }
 std::size_t pictureBytes(QSize size) {
     return static_cast<std::size_t>(bytesPerLine(size)) * static_cast<std::size_t>(size.height());

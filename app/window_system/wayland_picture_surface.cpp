@@ -144,7 +144,8 @@ bool WaylandPictureSurface::makeBuffers(int scale) {
         return true;
     }
     const QSize size = changing_.size() * scale;
-    const auto pictureBytes = static_cast<std::size_t>(size.width()) * 4 * size.height();
+    const auto pictureBytes =
+        static_cast<std::size_t>(size.width()) * WaylandShmPool::BytesPerPixel * size.height();
     std::string why;
     repeated_ = WaylandShmPool::make(memory_.globals().shm, pictureBytes * pictures().size(), why);
     if (!repeated_) {
@@ -154,7 +155,8 @@ bool WaylandPictureSurface::makeBuffers(int scale) {
     for (std::size_t i = 0; i < pictures().size(); ++i) {
         unsigned char* copy = repeated_->data() + i * pictureBytes;
         writeRepeated(*pictures()[i], changing_, scale, copy);
-        buffers_.push_back(repeated_->buffer(copy, size.width() * 4, QRect(QPoint(), size)));
+        buffers_.push_back(repeated_->buffer(copy, size.width() * WaylandShmPool::BytesPerPixel,
+                                             QRect(QPoint(), size)));
     }
     return true;
 }

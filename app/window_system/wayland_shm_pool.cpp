@@ -41,7 +41,7 @@ WaylandShmPool::~WaylandShmPool() {
 
 wl_buffer* WaylandShmPool::buffer(const unsigned char* picture, int bytesPerLine,
                                   QRect rect) const {
-    const auto offset = (picture - data_) + rect.y() * bytesPerLine + rect.x() * 4;
+    const auto offset = (picture - data_) + rect.y() * bytesPerLine + rect.x() * BytesPerPixel;
     return wl_shm_pool_create_buffer(pool_, static_cast<std::int32_t>(offset), rect.width(),
                                      rect.height(), bytesPerLine, WL_SHM_FORMAT_XRGB8888);
 }

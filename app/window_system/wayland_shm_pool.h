@@ -14,6 +14,8 @@ struct wl_shm_pool;
 // 0xXXRRGGBB pixels are laid out as the program pleases.
 class WaylandShmPool {
 public:
+    static constexpr int BytesPerPixel = 4;
+
     // A pool of `bytes`, or null with `why` said.
     static std::unique_ptr<WaylandShmPool> make(wl_shm* shm, std::size_t bytes, std::string& why);
     ~WaylandShmPool();

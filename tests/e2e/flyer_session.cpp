@@ -231,6 +231,14 @@ bool FlyerSession::typeKey(const QString& keysym) const {
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keysym}).has_value();
 }
 
+bool FlyerSession::typeKeys(const QStringList& keysyms, std::chrono::milliseconds apart) const {
+    return runTool(QStringLiteral("xdotool"),
+                   QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                               QString::number(apart.count())} +
+                       keysyms)
+        .has_value();
+}
+
 QStringList FlyerSession::pointerMoveTo(QPoint client) const {
     const QPoint to = view_.toWindow(client);
     return {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(view_.window),

@@ -88,6 +88,8 @@ public:
     QStringList pointerMoveTo(QPoint client) const;
 
     bool typeKey(const QString& keysym) const;
+    // The keys one after another, each pressed `apart` after the one before was released.
+    bool typeKeys(const QStringList& keysyms, std::chrono::milliseconds apart) const;
     bool movePointer(QPoint client) const;
     bool click() const;
     bool doubleClick() const;

@@ -23,7 +23,7 @@ constexpr double RunnerUpMargin = 0.5;
 // is a colour channel, and a plain loop over bytes is one the compiler can vectorise.
 double meanAbsoluteDifference(const QImage& a, const QImage& b) {
     qint64 sum = 0;
-    const qsizetype rowBytes = qsizetype{a.width()} * 4;
+    const qsizetype rowBytes = qsizetype{a.width()} * qsizetype{sizeof(QRgb)};
     for (int y = 0; y < a.height(); ++y) {
         const uchar* rowA = a.constScanLine(y);
         const uchar* rowB = b.constScanLine(y);

@@ -2,6 +2,7 @@
 
 #include "client_view.h"
 #include "frame_catalogue.h"
+#include "main_form.h"
 #include "x_display.h"
 
 #include <QList>
@@ -10,8 +11,9 @@
 #include <optional>
 
 // The program's client area: a 2-px sunken border around the unscaled picture.
-inline constexpr QSize ClientSize{704, 493};
-inline constexpr QRect PictureRect{2, 2, 700, 490};
+inline constexpr QSize ClientSize = MainForm::ClientSize;
+inline constexpr QRect PictureRect{QPoint(DisplayArea::BorderWidth, DisplayArea::BorderWidth),
+                                   FrameSize};
 
 // Long enough for a dozen passes at any pace but the start-up pace.
 inline constexpr std::chrono::milliseconds SteadySpan{300};

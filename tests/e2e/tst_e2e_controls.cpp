@@ -4,6 +4,9 @@
 #include <QTest>
 
 #include <array>
+#include <chrono>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -79,6 +82,38 @@ private slots:
         const int to = frameAfter(*from, steps);
         QVERIFY2(watch().waitForFrame(to, PassTimeout), qPrintable(watch().describe()));
         QVERIFY2(watch().staysOn(to), qPrintable(watch().describe()));
+    }
+
+    void stepKeysTypedQuickerThanTheRefreshEachStep_data() {
+        QTest::addColumn<QString>("keysym");
+        QTest::addColumn<int>("steps");
+        QTest::newRow(".") << QStringLiteral("period") << 1;
+        QTest::newRow("/") << QStringLiteral("slash") << -1;
+    }
+
+    // At the top-left corner's pace a screen refresh holds thousands of passes; keys 5 ms
+    // apart come in passes of their own all the same, and each steps the beat.
+    void stepKeysTypedQuickerThanTheRefreshEachStep() {
+        QFETCH(QString, keysym);
+        QFETCH(int, steps);
+        constexpr int Tries = 10;
+        constexpr int Keys = 4;
+        QVERIFY(session_.movePointer(PictureRect.topLeft()));
+        QStringList missed;
+        for (int attempt = 0; attempt < Tries; ++attempt) {
+            const std::optional<int> from = watch().waitForSteadyFrame(PassTimeout);
+            QVERIFY2(from, qPrintable(watch().describe()));
+            QVERIFY(session_.typeKeys(QStringList(Keys, keysym), 5ms));
+            const std::optional<int> to = watch().waitForSteadyFrame(PassTimeout);
+            QVERIFY2(to, qPrintable(watch().describe()));
+            if (*to != frameAfter(*from, Keys * steps))
+                missed << QStringLiteral("from %1 to %2").arg(*from).arg(*to);
+        }
+        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("%1 of %2 tries went astray: %3")
+                                                  .arg(missed.size())
+                                                  .arg(Tries)
+                                                  .arg(missed.join(QStringLiteral(", ")))));
     }
 
     void runKeyRunsUntilAStopKey_data() {

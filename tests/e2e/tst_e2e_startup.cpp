@@ -1,5 +1,6 @@
 #include "beat_runs.h"
 #include "fresh_flyer_test.h"
+#include "main_form.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -7,10 +8,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString Caption = QStringLiteral(
-    "    Dremavik Pelvar        Quorvanel Flyer        Morvelune                     "
-    "Use: ./,+* mouse             ESC to Quit");
 
 // Half the start-up pace of 3 s: no slow machine makes two frames arrive this close, and
 // frame 1, which follows the set-up at once, comes sooner.
@@ -57,8 +54,7 @@ private slots:
                                       QStringLiteral("-notype"), property});
         QVERIFY(printed);
         const QString caption = quotedValue(*printed);
-        QCOMPARE(caption, Caption);
-        QCOMPARE(caption.size(), 120);
+        QCOMPARE(caption, MainForm::Caption);
     }
 
     void windowHasAFixedClientSizeAtTheOrigin() {
@@ -100,13 +96,14 @@ private slots:
         // below it. Darker above and to the left, lighter on the right.
         const QImage client = session_.watch().grabClient();
         QCOMPARE(client.size(), ClientSize);
+        using Edge = DisplayArea::SunkenEdge;
         const struct {
             QRect line;
             QColor colour;
         } lines[] = {
-            {{0, 0, 703, 1}, QColor(128, 128, 128)},   {{0, 0, 1, 493}, QColor(128, 128, 128)},
-            {{1, 1, 701, 1}, QColor(64, 64, 64)},      {{1, 1, 1, 492}, QColor(64, 64, 64)},
-            {{703, 0, 1, 493}, QColor(255, 255, 255)}, {{702, 1, 1, 492}, QColor(212, 212, 212)},
+            {{0, 0, 703, 1}, Edge::OuterTopLeft},       {{0, 0, 1, 493}, Edge::OuterTopLeft},
+            {{1, 1, 701, 1}, Edge::InnerTopLeft},       {{1, 1, 1, 492}, Edge::InnerTopLeft},
+            {{703, 0, 1, 493}, Edge::OuterBottomRight}, {{702, 1, 1, 492}, Edge::InnerBottomRight},
         };
         for (const auto& [line, colour] : lines) {
             for (int y = line.top(); y <= line.bottom(); ++y)

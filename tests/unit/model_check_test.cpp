@@ -1,11 +1,14 @@
 // Checks the program's rules against a reference model of the wing beat, written from the
 // outcomes the viewer sees rather than from the loop's steps, over a long seeded run of
 // random input; and checks that waiting for input while the beat stands still leaves out no
-// pass that would have shown another frame. A mismatch is shrunk to a short input sequence
-// that still shows it.
+// pass that would have shown another frame; and that passes counted out together for a screen's
+// refresh hand each input on at the pump of the pass in which it came, as single passes do. A
+// mismatch is shrunk to a short input sequence that still shows it.
 #include "frame_loop.h"
 #include "key_rules.h"
+#include "pass_pacer.h"
 #include "pointer_rules.h"
+#include "shown_frame_grouping.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -109,6 +112,8 @@ struct Step {
     enum Kind { Key, Move, Click, EndOfPump } kind;
     char character = 0; // Key
     int row = 0;        // Move: the pointer's pixel row in the picture
+    // In a run with no pumps of its own: when the input comes, from the start of the first pass.
+    std::chrono::nanoseconds at{};
 };
 using Run = std::vector<Step>;
 constexpr int SetUpPumps = 17;
@@ -250,6 +255,153 @@ std::optional<Mismatch> firstWaitingMismatch(const Run& run, WaitCondition waitW
     return compare(run.empty() ? 0 : run.size() - 1, "at the end");
 }
 
+// Where the loop stands after a pump: the passes run, the inputs handed on, the motion.
+struct AfterPump {
+    std::int64_t pass = 0;
+    size_t handedOn = 0;
+    MotionState motion;
+};
+
+// The frame loop with no screen to limit it, from the start values on: one pass after another,
+// each with its own pause and a pump that hands on every input that came during the pause;
+// after a pump that hands on nothing and leaves the beat standing still, a wait for the next
+// input, as FrameDelay makes it. Passes take no time but their pauses.
+class SinglePasses {
+public:
+    explicit SinglePasses(const Run& inputs) : inputs_(inputs) { setStartValues(state_.motion); }
+
+    bool hasInput() const { return state_.handedOn < inputs_.size(); }
+
+    const AfterPump& nextPump() {
+        const std::chrono::nanoseconds pause =
+            countingSteps(state_.motion.DelayCount) * CountingStepLength;
+        advanceFrame(state_.motion);
+        ++state_.pass;
+        now_ += pause;
+        const size_t before = state_.handedOn;
+        handOnWhile([&](const Step& step) { return step.at < now_; });
+        if (state_.handedOn == before && beatStandsStill(state_.motion) && hasInput()) {
+            now_ = std::max(now_, inputs_[state_.handedOn].at);
+            handOnWhile([&](const Step& step) { return step.at <= now_; });
+        }
+        return state_;
+    }
+
+private:
+    template <typename Came> void handOnWhile(Came came) {
+        while (hasInput() && came(inputs_[state_.handedOn]))
+            deliver(state_.motion, inputs_[state_.handedOn++]);
+    }
+
+    const Run& inputs_;
+    AfterPump state_;
+    std::chrono::nanoseconds now_{};
+};
+
+// The same loop as MainForm runs it on a screen that repaints every `refresh`: the passes of a
+// drawn frame counted out together (ShownFrameGrouping), their pauses made by the PassPacer on a
+// clock that input reaches the moment it comes, the motion taken back to the passes that paused
+// when input ends them early.
+class GroupedPasses {
+public:
+    GroupedPasses(const Run& inputs, std::chrono::nanoseconds refresh)
+        : inputs_(inputs), refresh_(refresh),
+          pacer_(PassPacer::Timing{.now = [this] { return now_; },
+                                   .waitUntil =
+                                       [this](PassPacer::Clock::time_point deadline,
+                                              const PassPacer::InputCame& inputCame) {
+                                           return waitUntil(deadline, inputCame);
+                                       }}) {
+        setStartValues(state_.motion);
+    }
+
+    bool hasInput() const { return state_.handedOn < inputs_.size(); }
+
+    const AfterPump& nextPump() {
+        const ShownPasses shown = grouping_.next(state_.motion, refresh_);
+        const MotionState before = state_.motion;
+        advanceFrames(state_.motion, shown.passes);
+        const std::int64_t paused = pacer_.pause(shown.stepsPerPass(), shown.passes,
+                                                 [this] { return came_ > state_.handedOn; });
+        if (paused < shown.passes) {
+            state_.motion = before;
+            advanceFrames(state_.motion, paused);
+        }
+        state_.pass += paused;
+        const bool inputCame = came_ > state_.handedOn;
+        handOnWhatCame();
+        if (!inputCame && beatStandsStill(state_.motion) && came_ < inputs_.size()) {
+            now_ = std::max(now_, onClock(inputs_[came_].at));
+            while (came_ < inputs_.size() && onClock(inputs_[came_].at) <= now_)
+                ++came_;
+            handOnWhatCame();
+            pacer_.restart();
+        }
+        return state_;
+    }
+
+private:
+    // The clock reads zero when the first pass begins.
+    static PassPacer::Clock::time_point onClock(std::chrono::nanoseconds at) {
+        return PassPacer::Clock::time_point{} + at;
+    }
+
+    bool waitUntil(PassPacer::Clock::time_point deadline, const PassPacer::InputCame& inputCame) {
+        while (came_ < inputs_.size() && onClock(inputs_[came_].at) < deadline) {
+            now_ = std::max(now_, onClock(inputs_[came_++].at));
+            if (inputCame())
+                return false;
+        }
+        now_ = deadline;
+        return true;
+    }
+
+    void handOnWhatCame() {
+        for (; state_.handedOn < came_; ++state_.handedOn)
+            deliver(state_.motion, inputs_[state_.handedOn]);
+    }
+
+    const Run& inputs_;
+    std::chrono::nanoseconds refresh_;
+    ShownFrameGrouping grouping_;
+    PassPacer::Clock::time_point now_{};
+    size_t came_ = 0;
+    PassPacer pacer_;
+    AfterPump state_;
+};
+
+// Runs the inputs of `run`, which come at the times they carry, through single passes and
+// through grouped passes side by side. At every pump of the grouped loop, single passes must
+// stand at the same pass with the same inputs handed on and the same motion, and none of their
+// pumps in between may have handed anything on.
+std::optional<Mismatch> firstGroupedMismatch(const Run& run, std::chrono::nanoseconds refresh) {
+    SinglePasses single(run);
+    GroupedPasses grouped(run, refresh);
+    AfterPump expected;
+    while (grouped.hasInput()) {
+        const AfterPump actual = grouped.nextPump();
+        while (expected.pass < actual.pass) {
+            const size_t handedOn = expected.handedOn;
+            expected = single.nextPump();
+            if (expected.pass < actual.pass && expected.handedOn != handedOn)
+                return Mismatch{handedOn, "single passes hand on " + describe(run[handedOn]) +
+                                              " at pass " + std::to_string(expected.pass) +
+                                              ", grouped passes not until pass " +
+                                              std::to_string(actual.pass)};
+        }
+        if (expected.pass != actual.pass || expected.handedOn != actual.handedOn ||
+            expected.motion != actual.motion)
+            return Mismatch{actual.handedOn == 0 ? 0 : actual.handedOn - 1,
+                            "at the pump after pass " + std::to_string(actual.pass) +
+                                ": single passes at pass " + std::to_string(expected.pass) +
+                                " with " + std::to_string(expected.handedOn) + " inputs (" +
+                                describe(expected.motion) + "), grouped passes with " +
+                                std::to_string(actual.handedOn) + " (" + describe(actual.motion) +
+                                ")"};
+    }
+    return std::nullopt;
+}
+
 using Check = std::function<std::optional<Mismatch>(const Run&)>;
 
 Run without(const Run& run, size_t from, size_t count) {
@@ -320,6 +472,34 @@ Run randomRun(quint32 seed, int inputs) {
     return run;
 }
 
+std::string replayTimed(const Run& run) {
+    std::string text;
+    for (const Step& step : run)
+        text += "  at " + std::to_string(step.at.count()) + " ns: " + describe(step) + "\n";
+    return text;
+}
+
+// Inputs at random times: several within one pass, several within one refresh, and others
+// refreshes apart, so that they fall at every place in the passes that a drawn frame stands
+// for. Keys, moves and clicks as in randomRun.
+Run randomTimedRun(quint32 seed, int inputs) {
+    using namespace std::chrono_literals;
+    QRandomGenerator random(~seed); // a stream of its own beside randomRun's
+    Run run;
+    std::chrono::nanoseconds at{};
+    for (const Step& step : randomRun(seed, inputs)) {
+        if (step.kind == Step::EndOfPump)
+            continue;
+        const quint32 pick = random.bounded(10);
+        const std::chrono::nanoseconds within = pick < 2 ? 0ns : pick < 4 ? 200us : 40ms;
+        if (within > 0ns)
+            at += std::chrono::nanoseconds(random.bounded(static_cast<qint64>(within.count())));
+        run.push_back(step);
+        run.back().at = at;
+    }
+    return run;
+}
+
 } // namespace
 
 class ModelCheckTest : public QObject {
@@ -330,15 +510,20 @@ private slots:
     void rulesMatchTheModel();
     void waitingShowsTheSameFrames_data();
     void waitingShowsTheSameFrames();
+    void groupedPassesHandOnInputAtItsOwnPass_data();
+    void groupedPassesHandOnInputAtItsOwnPass();
 };
 
 Q_DECLARE_METATYPE(WaitCondition)
 
+Q_DECLARE_METATYPE(std::chrono::nanoseconds)
+
 namespace {
-void failWithShortest(quint32 seed, const Run& run, size_t failingStep, const Check& check) {
+void failWithShortest(quint32 seed, const Run& run, size_t failingStep, const Check& check,
+                      std::string (*replayed)(const Run&) = replay) {
     const Run shortest = shrink(run, failingStep, check);
     QFAIL(qPrintable(QString::fromStdString("seed " + std::to_string(seed) + ", " +
-                                            check(shortest)->what + "\n" + replay(shortest))));
+                                            check(shortest)->what + "\n" + replayed(shortest))));
 }
 } // namespace
 
@@ -387,6 +572,23 @@ void ModelCheckTest::waitingShowsTheSameFrames() {
     if (mismatch)
         failWithShortest(seed, run, mismatch->step,
                          [waitWhile](const Run& r) { return firstWaitingMismatch(r, waitWhile); });
+}
+
+void ModelCheckTest::groupedPassesHandOnInputAtItsOwnPass_data() {
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<std::chrono::nanoseconds>("refresh");
+    QTest::newRow("60 Hz") << 1u << std::chrono::nanoseconds{16'666'667};
+    QTest::newRow("30 Hz") << 20261212u << std::chrono::nanoseconds{33'333'333};
+    QTest::newRow("24 Hz") << 24u << std::chrono::nanoseconds{41'666'667};
+}
+
+void ModelCheckTest::groupedPassesHandOnInputAtItsOwnPass() {
+    QFETCH(quint32, seed);
+    QFETCH(std::chrono::nanoseconds, refresh);
+    const Run run = randomTimedRun(seed, 1'000'000);
+    const Check check = [refresh](const Run& r) { return firstGroupedMismatch(r, refresh); };
+    if (const auto mismatch = check(run))
+        failWithShortest(seed, run, mismatch->step, check, replayTimed);
 }
 
 QTEST_APPLESS_MAIN(ModelCheckTest)

@@ -1,5 +1,7 @@
 #include "loop_driver.h"
 
+#include "key_rules.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -26,6 +28,24 @@ void postKey(QWidget& target, int key, const QString& text,
     QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
 }
 
+// A screen that repaints at a fixed rate.
+class FixedRefresh : public ScreenSync {
+public:
+    explicit FixedRefresh(std::chrono::nanoseconds refresh) : refresh_(refresh) {}
+    std::chrono::nanoseconds refreshInterval(const QWidget&) const override { return refresh_; }
+
+private:
+    std::chrono::nanoseconds refresh_;
+};
+
+// The window's own screen for a refresh of zero.
+std::unique_ptr<ScreenSync> screenSync(const ProgramWindow& window,
+                                       std::chrono::nanoseconds refresh) {
+    if (refresh.count() == 0)
+        return window.makeScreenSync();
+    return std::make_unique<FixedRefresh>(refresh);
+}
+
 QPointF pointOf(const QString& token) {
     const QStringList xy = token.section(':', 1).split(',');
     return {xy.at(0).toDouble(), xy.at(1).toDouble()};
@@ -33,8 +53,13 @@ QPointF pointOf(const QString& token) {
 
 } // namespace
 
-LoopDriver::LoopDriver(WindowSystem system)
-    : window(system), form(decodedOnce(), fakeLoopSeams(), window) {
+LoopDriver::LoopDriver(WindowSystem system) : LoopDriver(system, {}) {}
+
+LoopDriver::LoopDriver(std::chrono::nanoseconds refresh)
+    : LoopDriver(runningWindowSystem(), refresh) {}
+
+LoopDriver::LoopDriver(WindowSystem system, std::chrono::nanoseconds refresh)
+    : window(system), form(decodedOnce(), fakeLoopSeams(), window, screenSync(window, refresh)) {
     form.picture1().installEventFilter(this);
 }
 
@@ -46,7 +71,11 @@ bool LoopDriver::eventFilter(QObject*, QEvent* event) {
 
 LoopSeams LoopDriver::fakeLoopSeams() {
     return {
-        .pause = [this](std::int64_t steps) { onPause(steps); },
+        .pause =
+            [this](std::int64_t steps, std::int64_t passes,
+                   const std::function<bool()>& inputCame) {
+                return onPause(steps, passes, inputCame);
+            },
         .pumpEvents = [this] { onPump(); },
         .waitForEvents = [this] { onWait(); },
         .endProgram = [this](int status) { exitStatus = status; },
@@ -79,35 +108,49 @@ void LoopDriver::onPump() {
             std::count_if(frames.begin(), frames.end(), [](const QImage* f) { return f; }));
     }
     QCoreApplication::processEvents();
+    recordPump();
 }
 
-void LoopDriver::onPause(qint64 steps) {
+std::int64_t LoopDriver::onPause(std::int64_t steps, std::int64_t passes,
+                                 const std::function<bool()>& inputCame) {
     pauses << steps;
+    shown << frameOnShow();
+    paints << std::exchange(paintsSincePause_, 0);
     const MotionState before = form.motion();
-    if (inputDuringPause) {
-        endOfPass();
+    const int first = passesRun_ + 1;
+    std::int64_t paused = 0;
+    while (paused < passes && !(paused > 0 && inputCame())) {
+        ++paused;
+        ++passesRun_;
+        if (inputDuringPause)
+            postInputOfPass(passesRun_);
         QCoreApplication::processEvents();
-    } else {
-        QCoreApplication::processEvents();
-        endOfPass();
     }
+    if (!inputDuringPause)
+        for (int pass = first; pass <= passesRun_; ++pass)
+            postInputOfPass(pass);
+    pauseEndedEarly << (paused < passes);
     if (form.motion() != before)
-        motionChangedInPause << static_cast<int>(shown.size());
+        motionChangedInPause << passesRun_;
+    return paused;
 }
 
 void LoopDriver::onWait() {
     // In place of the pump, after the pass's pause.
-    waits << static_cast<int>(shown.size());
+    waits << passesRun_;
     QCoreApplication::processEvents();
+    recordPump();
 }
 
-void LoopDriver::endOfPass() {
-    shown << frameOnShow();
-    paints << std::exchange(paintsSincePause_, 0);
-    const int pass = static_cast<int>(shown.size());
+void LoopDriver::postInputOfPass(int pass) {
     post(form.picture1(), script.value(pass));
     if (pass >= passLimit)
         post(form.picture1(), QStringLiteral("esc"));
+}
+
+void LoopDriver::recordPump() {
+    if (passesRun_ > 0)
+        afterPump << std::pair{passesRun_, form.motion()};
 }
 
 void LoopDriver::post(QWidget& target, const QString& events) {
@@ -134,7 +177,7 @@ void LoopDriver::post(QWidget& target, const QString& events) {
         } else if (token == "close") {
             QCoreApplication::postEvent(target.window(), new QCloseEvent);
         } else if (token == "esc") {
-            postKey(target, Qt::Key_Escape, QString(QChar(27)));
+            postKey(target, Qt::Key_Escape, QString(QChar(EscapeCode)));
         } else if (token == "space") {
             postKey(target, Qt::Key_Space, QStringLiteral(" "));
         } else if (token == "shift") {

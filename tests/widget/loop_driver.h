@@ -7,12 +7,16 @@
 #include <QMap>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <utility>
 
 // Runs a MainForm on fake loop seams: a pause takes no time but, as the real one, handles the
-// events that arrive during it; a wait for input handles what is posted and returns even when
-// nothing is; ending the program only records the request. A script posts input events at the
-// end of a pass, so that they arrive during its pause, or with inputDuringPause false just
+// events that arrive during it, pass by pass where passes are counted out together, and ends
+// with the pass in which input came; a wait for input handles what is posted and returns even
+// when nothing is; ending the program only records the request. A script posts input events at
+// the end of a pass, so that they arrive during its pause, or with inputDuringPause false just
 // after it.
 class LoopDriver : public QObject {
 public:
@@ -29,9 +33,12 @@ public:
     // The form in the program's window for `system`: on the offscreen platform a bare
     // top-level window, or the program's own frame for Wayland.
     explicit LoopDriver(WindowSystem system = runningWindowSystem());
+    // The same on a screen that repaints every `refresh`: passes quicker than that are counted
+    // out together.
+    explicit LoopDriver(std::chrono::nanoseconds refresh);
 
     // Runs the set-up and at most `passes` passes, then ends the program with Escape if no
-    // input of the script did. Returns the frame each pass showed.
+    // input of the script did. Returns the frame drawn before each pause.
     QList<int> run(int passes, const Script& script = {});
 
     // The frame on show, or -1 for none.
@@ -45,11 +52,14 @@ public:
     QList<int> shownDuringSetUp;   // the frame on show at each pump of the set-up
     QList<int> framesFilledAtPump; // Frames entries filled when each set-up pump ran
     QWidget* focusAtFirstPump = nullptr;
-    QList<qint64> pauses;            // counting steps asked for by each pass that paused
+    QList<qint64> pauses;            // counting steps a pass asked for at each pause
     QList<int> waits;                // the passes (from 1) that waited for input instead of pumping
-    QList<int> shown;                // the frame each pass showed
-    QList<int> paints;               // how often the display area painted in each pass
+    QList<int> shown;                // the frame drawn before each pause
+    QList<int> paints;               // how often the display area painted before each pause
     QList<int> motionChangedInPause; // the passes whose pause let input change the motion
+    QList<bool> pauseEndedEarly;     // for each pause: input ended it before its last pass
+    // After each pump of the loop, the pass (from 1) it followed and the motion it left.
+    QList<std::pair<int, MotionState>> afterPump;
     std::optional<int> exitStatus;
     Script script;
 
@@ -59,10 +69,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int paintsSincePause_ = 0;
+    LoopDriver(WindowSystem system, std::chrono::nanoseconds refresh);
     LoopSeams fakeLoopSeams();
     void onPump();
-    void onPause(qint64 steps);
+    std::int64_t onPause(std::int64_t steps, std::int64_t passes,
+                         const std::function<bool()>& inputCame);
     void onWait();
-    void endOfPass();
+    void postInputOfPass(int pass);
+    void recordPump();
+
+    int paintsSincePause_ = 0;
+    int passesRun_ = 0;
 };

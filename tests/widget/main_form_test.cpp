@@ -3,9 +3,16 @@
 #include "real_loop_seams.h"
 
 #include <QApplication>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <chrono>
+#include <optional>
+
+using namespace std::chrono_literals;
 
 class MainFormTest : public QObject {
     Q_OBJECT
@@ -21,7 +28,10 @@ private slots:
     void pace();
     void waitsForInputWhileTheBeatStandsStill_data();
     void waitsForInputWhileTheBeatStandsStill();
+    void inputInsideGroupedPasses_data();
+    void inputInsideGroupedPasses();
     void realPauseServesEventsAsTheyCome();
+    void realPauseEndsWithThePassInWhichInputCame();
     void realWaitReturnsOnceAnEventIsHandled();
     void ending_data();
     void ending();
@@ -37,6 +47,7 @@ private slots:
 using Script = LoopDriver::Script;
 using Frames = QList<int>;
 Q_DECLARE_METATYPE(Script)
+Q_DECLARE_METATYPE(std::chrono::nanoseconds)
 
 void MainFormTest::initTestCase() {
     prepareForFrameLoop();
@@ -45,11 +56,13 @@ void MainFormTest::initTestCase() {
 void MainFormTest::windowAndDisplayArea() {
     LoopDriver driver;
     MainForm& form = driver.form;
-    const QString caption = QStringLiteral("    Dremavik Pelvar        Quorvanel Flyer        "
-                                           "Morvelune                     Use: ./,+* mouse    "
-                                           "         ESC to Quit");
-    QCOMPARE(caption.size(), 120);
-    QCOMPARE(form.windowTitle(), caption);
+    // The caption's texts, each after the run of spaces that spreads them along the title bar.
+    const QString title = form.windowTitle();
+    QCOMPARE(title.size(), 120);
+    const QRegularExpression segments(
+        QStringLiteral("^ {4}Dremavik Pelvar {8}Quorvanel Flyer {8}Morvelune {21}"
+                       "Use: \\./,\\+\\* mouse {13}ESC to Quit$"));
+    QVERIFY2(segments.match(title).hasMatch(), qPrintable(title));
     QCOMPARE(form.minimumSize(), QSize(704, 493));
     QCOMPARE(form.maximumSize(), QSize(704, 493));
     const QList<QSize> iconSizes = form.windowIcon().availableSizes();
@@ -238,21 +251,93 @@ void MainFormTest::waitsForInputWhileTheBeatStandsStill() {
     QCOMPARE(driver.pauses.size(), shown.size());
 }
 
+void MainFormTest::inputInsideGroupedPasses_data() {
+    QTest::addColumn<std::chrono::nanoseconds>("refresh");
+    QTest::addColumn<Script>("script");
+
+    // The pointer at widget pixel (102, 42) makes passes of 101 counting steps, 55 of them to a
+    // 60 Hz refresh, 110 to a 30 Hz one; the script counts passes, not drawn frames.
+    const std::chrono::nanoseconds at60Hz{16'666'667};
+    const std::chrono::nanoseconds at30Hz{33'333'333};
+    QTest::newRow("a stop in the start-up run")
+        << at60Hz << Script{{2, "move:102,42"}, {20, "."}, {40, "."}};
+    QTest::newRow("+ and . in two passes of one drawn frame")
+        << at60Hz << Script{{2, "move:102,42"}, {10, "+"}, {13, "."}, {30, "-"}, {31, "/"}};
+    QTest::newRow("- then + a pass apart, then /")
+        << at60Hz << Script{{2, "move:102,42"}, {60, "-"}, {61, "+"}, {100, "/"}};
+    QTest::newRow("the pace changed inside a drawn frame")
+        << at60Hz << Script{{2, "move:102,42"}, {5, "move:302,42"}, {7, "move:102,42"}};
+    QTest::newRow("pointer mode entered and left while running")
+        << at30Hz << Script{{2, "move:102,42 +"}, {7, "click"}, {9, "move:102,50"}, {12, "click"}};
+}
+
+void MainFormTest::inputInsideGroupedPasses() {
+    QFETCH(std::chrono::nanoseconds, refresh);
+    QFETCH(Script, script);
+    constexpr int Passes = 150;
+    // Where the screen shows one frame for many passes, input that comes during their pause is
+    // handed on at the pump of the pass in which it came, as with a pass drawn at a time.
+    LoopDriver single;
+    single.run(Passes, script);
+    LoopDriver grouped(refresh);
+    grouped.run(Passes, script);
+    QVERIFY2(grouped.pauseEndedEarly.contains(true),
+             "no input came inside the passes of a drawn frame");
+
+    QMap<int, MotionState> singleAfter;
+    for (const auto& [pass, motion] : single.afterPump)
+        singleAfter.insert(pass, motion);
+    for (const auto& [pass, motion] : grouped.afterPump)
+        QVERIFY2(singleAfter.value(pass) == motion,
+                 qPrintable(QStringLiteral("after the pump of pass %1: frame %2 grouped, %3 single")
+                                .arg(pass)
+                                .arg(motion.FrameIndex)
+                                .arg(singleAfter.value(pass).FrameIndex)));
+    QCOMPARE(grouped.form.motion(), single.form.motion());
+    // A drawn frame stands for the passes up to the pump that follows it: unless input ended
+    // them early, it is the frame single passes show at the last of them.
+    for (qsizetype i = 0; i < grouped.shown.size(); ++i) {
+        if (grouped.pauseEndedEarly.at(i))
+            continue;
+        const int lastPass = grouped.afterPump.at(i).first;
+        QCOMPARE(grouped.shown.at(i), single.shown.at(lastPass - 1));
+    }
+}
+
 void MainFormTest::realPauseServesEventsAsTheyCome() {
     // What the window system sends during a pause (a close, an expose, a configure) is handled
-    // before the pause ends, not at the pump after it.
+    // as it comes, long before the pause of 300 ms ends, not at its end or at the pump after it.
+    using Clock = std::chrono::steady_clock;
     QObject target;
-    bool handled = false;
-    QTimer::singleShot(5, &target, [&] { handled = true; });
-    realLoopSeams().pause(10'000);
-    QVERIFY(handled);
+    std::optional<Clock::time_point> handledAt;
+    QTimer::singleShot(5ms, &target, [&] { handledAt = Clock::now(); });
+    const Clock::time_point start = Clock::now();
+    QCOMPARE(realLoopSeams().pause(100'000, 1, [] { return false; }), 1);
+    const Clock::time_point end = Clock::now();
+    QVERIFY(handledAt);
+    QVERIFY2(end - *handledAt > 150ms, "the event waited for the pause's end");
+    QVERIFY(end - start >= 300ms);
+}
+
+void MainFormTest::realPauseEndsWithThePassInWhichInputCame() {
+    // 100 passes of 3 ms; input comes about 20 ms in, during the seventh.
+    using Clock = std::chrono::steady_clock;
+    QObject target;
+    bool inputCame = false;
+    QTimer::singleShot(20ms, &target, [&] { inputCame = true; });
+    const Clock::time_point start = Clock::now();
+    const std::int64_t paused = realLoopSeams().pause(1000, 100, [&] { return inputCame; });
+    const Clock::time_point end = Clock::now();
+    QVERIFY(inputCame);
+    QVERIFY2(paused >= 6 && paused < 100, qPrintable(QString::number(paused)));
+    QVERIFY(end - start >= paused * 3ms);
 }
 
 void MainFormTest::realWaitReturnsOnceAnEventIsHandled() {
+    // Nothing is pending when the wait begins: it must block until the timer's event comes.
     QObject target;
     bool handled = false;
-    QMetaObject::invokeMethod(
-        &target, [&] { handled = true; }, Qt::QueuedConnection);
+    QTimer::singleShot(20ms, &target, [&] { handled = true; });
     realLoopSeams().waitForEvents();
     QVERIFY(handled);
 }
@@ -345,10 +430,11 @@ void MainFormTest::sunkenEdgeAroundAnUntouchedPicture_data() {
 
     // The area is 704 × 768: each side has an outer line and an inner one. Where two lines meet
     // at a corner, the lighter lines of the bottom and right run to the end.
-    const QColor outerTopLeft(128, 128, 128);
-    const QColor innerTopLeft(64, 64, 64);
-    const QColor outerBottomRight(255, 255, 255);
-    const QColor innerBottomRight(212, 212, 212);
+    using Edge = DisplayArea::SunkenEdge;
+    const QColor outerTopLeft(Edge::OuterTopLeft);
+    const QColor innerTopLeft(Edge::InnerTopLeft);
+    const QColor outerBottomRight(Edge::OuterBottomRight);
+    const QColor innerBottomRight(Edge::InnerBottomRight);
     QTest::newRow("outer top") << QRect(0, 0, 703, 1) << outerTopLeft;
     QTest::newRow("outer left") << QRect(0, 0, 1, 767) << outerTopLeft;
     QTest::newRow("inner top") << QRect(1, 1, 701, 1) << innerTopLeft;

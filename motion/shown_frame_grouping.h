@@ -1,5 +1,7 @@
 #pragma once
 
+#include "motion_state.h"
+
 #include <chrono>
 #include <cstdint>
 
@@ -8,6 +10,8 @@
 struct ShownPasses {
     std::int64_t passes = 1;
     std::int64_t pauseSteps = 0;
+
+    std::int64_t stepsPerPass() const { return pauseSteps / passes; }
 
     friend bool operator==(const ShownPasses&, const ShownPasses&) = default;
 };
@@ -23,6 +27,11 @@ struct ShownPasses {
 class ShownFrameGrouping {
 public:
     ShownPasses next(std::int64_t stepsPerPass, std::chrono::nanoseconds refresh);
+    // The passes the next drawn frame stands for, at the pace of `m` as the first of them finds
+    // it. A beat that stands still after that pass goes pass by pass: its frame is the same
+    // whatever the count, and the loop waits for input after the pass's own pause, as it would
+    // with no screen to limit it.
+    ShownPasses next(const MotionState& m, std::chrono::nanoseconds refresh);
 
 private:
     std::chrono::nanoseconds carried_{}; // of the last refresh, less than one pass

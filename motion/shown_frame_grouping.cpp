@@ -1,5 +1,6 @@
-#include "shown_passes.h"
+#include "shown_frame_grouping.h"
 
+#include "frame_loop.h"
 #include "pass_pacer.h"
 
 #include <algorithm>
@@ -17,4 +18,11 @@ ShownPasses ShownFrameGrouping::next(std::int64_t stepsPerPass, std::chrono::nan
     const std::int64_t passes = due / pass;
     carried_ = due - passes * pass;
     return {.passes = passes, .pauseSteps = passes * steps};
+}
+
+ShownPasses ShownFrameGrouping::next(const MotionState& m, std::chrono::nanoseconds refresh) {
+    MotionState afterFirst = m;
+    advanceFrame(afterFirst);
+    return next(countingSteps(m.DelayCount),
+                beatStandsStill(afterFirst) ? std::chrono::nanoseconds{} : refresh);
 }

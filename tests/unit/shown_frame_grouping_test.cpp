@@ -1,5 +1,5 @@
 #include "pass_pacer.h"
-#include "shown_passes.h"
+#include "shown_frame_grouping.h"
 
 #include <QTest>
 
@@ -14,8 +14,9 @@ constexpr qint64 LongestPause = qint64{1} << 62; // countingSteps' most
 
 Q_DECLARE_METATYPE(std::chrono::nanoseconds)
 Q_DECLARE_METATYPE(ShownPasses)
+Q_DECLARE_METATYPE(MotionState)
 
-class ShownPassesTest : public QObject {
+class ShownFrameGroupingTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -25,9 +26,11 @@ private slots:
     void shownFramesVisitTheWholeBeat_data();
     void shownFramesVisitTheWholeBeat();
     void aSlowPassDropsWhatAQuickOneCarried();
+    void aBeatThatStandsStillGoesPassByPass_data();
+    void aBeatThatStandsStillGoesPassByPass();
 };
 
-void ShownPassesTest::firstShownFrame_data() {
+void ShownFrameGroupingTest::firstShownFrame_data() {
     QTest::addColumn<qint64>("stepsPerPass");
     QTest::addColumn<std::chrono::nanoseconds>("refresh");
     QTest::addColumn<ShownPasses>("expected");
@@ -49,7 +52,7 @@ void ShownPassesTest::firstShownFrame_data() {
         << LongestPause << Refresh60Hz << ShownPasses{1, LongestPause};
 }
 
-void ShownPassesTest::firstShownFrame() {
+void ShownFrameGroupingTest::firstShownFrame() {
     QFETCH(qint64, stepsPerPass);
     QFETCH(std::chrono::nanoseconds, refresh);
     QFETCH(ShownPasses, expected);
@@ -58,7 +61,7 @@ void ShownPassesTest::firstShownFrame() {
     QCOMPARE(shown.pauseSteps, expected.pauseSteps);
 }
 
-void ShownPassesTest::shownFramesKeepTheCountsPaceAtTheRefreshRate() {
+void ShownFrameGroupingTest::shownFramesKeepTheCountsPaceAtTheRefreshRate() {
     // Every pace quicker than a refresh, at the rates screens run at: a second's worth of shown
     // frames lasts a second to within one pass, and each stands for a refresh to within one.
     for (const std::chrono::nanoseconds refresh : {Refresh60Hz, 19'600'000ns, 6'944'444ns}) {
@@ -90,7 +93,7 @@ void ShownPassesTest::shownFramesKeepTheCountsPaceAtTheRefreshRate() {
     }
 }
 
-void ShownPassesTest::shownFramesVisitTheWholeBeat_data() {
+void ShownFrameGroupingTest::shownFramesVisitTheWholeBeat_data() {
     QTest::addColumn<qint64>("stepsPerPass");
     QTest::newRow("count 0") << qint64{1};
     QTest::newRow("count 100") << qint64{101};
@@ -99,7 +102,7 @@ void ShownPassesTest::shownFramesVisitTheWholeBeat_data() {
     QTest::newRow("count 4,801") << qint64{4802};
 }
 
-void ShownPassesTest::shownFramesVisitTheWholeBeat() {
+void ShownFrameGroupingTest::shownFramesVisitTheWholeBeat() {
     // A fixed number of passes a shown frame would show only the frames it is a step of (a
     // beat that seems to stand, or to flicker between a few), however quick its pace.
     QFETCH(qint64, stepsPerPass);
@@ -113,12 +116,33 @@ void ShownPassesTest::shownFramesVisitTheWholeBeat() {
     QVERIFY2(seen.all(), qPrintable(QString::fromStdString(seen.to_string())));
 }
 
-void ShownPassesTest::aSlowPassDropsWhatAQuickOneCarried() {
+void ShownFrameGroupingTest::aSlowPassDropsWhatAQuickOneCarried() {
     ShownFrameGrouping grouping;
     QCOMPARE(grouping.next(2138, Refresh60Hz), (ShownPasses{2, 4276}));
     QCOMPARE(grouping.next(1000001, Refresh60Hz), (ShownPasses{1, 1000001}));
     QCOMPARE(grouping.next(2138, Refresh60Hz), (ShownPasses{2, 4276}));
 }
 
-QTEST_APPLESS_MAIN(ShownPassesTest)
-#include "shown_passes_test.moc"
+void ShownFrameGroupingTest::aBeatThatStandsStillGoesPassByPass_data() {
+    // All at count 0, which fills a 60 Hz refresh with 5,555 passes.
+    QTest::addColumn<MotionState>("motion");
+    QTest::addColumn<qint64>("passes");
+    const auto motion = [](int command, int forward, int reverse) {
+        return MotionState{.Command = command, .Reverse = reverse, .Forward = forward};
+    };
+    QTest::newRow("stopped") << motion(commands::Stopped, 0, 0) << qint64{1};
+    QTest::newRow("a step when stopped") << motion(commands::StepForward, 0, 0) << qint64{1};
+    QTest::newRow("a stop of a keyed run") << motion(commands::StepBack, 1, 0) << qint64{1};
+    QTest::newRow("the start-up run") << motion(commands::Running, 0, 0) << qint64{5555};
+    QTest::newRow("running backward") << motion(commands::Running, 0, 1) << qint64{5555};
+    QTest::newRow("a run key when stopped") << motion(commands::RunBackward, 0, 0) << qint64{5555};
+}
+
+void ShownFrameGroupingTest::aBeatThatStandsStillGoesPassByPass() {
+    QFETCH(MotionState, motion);
+    QFETCH(qint64, passes);
+    QCOMPARE(ShownFrameGrouping().next(motion, Refresh60Hz), (ShownPasses{passes, passes}));
+}
+
+QTEST_APPLESS_MAIN(ShownFrameGroupingTest)
+#include "shown_frame_grouping_test.moc"
