@@ -26,20 +26,30 @@ const QString MainForm::Caption = QStringLiteral(
     "    Dremavik Pelvar        Quorvanel Flyer        Morvelune                     "
     "Use: ./,+* mouse             ESC to Quit");
 
-MainForm::MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& window)
-    : MainForm(std::move(holders), std::move(seams), window, window.makeScreenSync()) {}
+MainForm& MainForm::makeIn(ProgramWindow& window, PictureHolders holders, LoopSeams seams,
+                           std::unique_ptr<ScreenSync> screenSync) {
+    if (!screenSync)
+        screenSync = window.makeScreenSync();
+    std::unique_ptr<MainForm> made(
+        new MainForm(std::move(holders), std::move(seams), std::move(screenSync)));
+    MainForm& form = *made;
+    window.hold(std::move(made), ClientSize);
+    form.showFirstPicture(window);
+    return form;
+}
 
-MainForm::MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& window,
-                   std::unique_ptr<ScreenSync> screenSync)
-    : QWidget(window.contentParent()), seams_(std::move(seams)), holders_(std::move(holders)),
-      screenSync_(std::move(screenSync)), Picture1(new DisplayArea(input_, this)) {
+MainForm::MainForm(PictureHolders holders, LoopSeams seams, std::unique_ptr<ScreenSync> screenSync)
+    : seams_(std::move(seams)), holders_(std::move(holders)), screenSync_(std::move(screenSync)),
+      Picture1(new DisplayArea(input_, this)) {
     setWindowTitle(Caption);
     setWindowIcon(programIcon());
     setFocusPolicy(Qt::NoFocus);
     // The area runs past the window's bottom edge: the window shows its top rows only.
     Picture1->setGeometry(QRect(QPoint(0, 0), DisplayArea::OuterSize));
     Picture1->setVisibleArea(QRect(-Picture1->pos(), ClientSize));
-    window.hold(*this, ClientSize);
+}
+
+void MainForm::showFirstPicture(const ProgramWindow& window) {
     const QRect changing = areaThatDiffers(holders_);
     Picture1->setChangingArea(changing);
     std::array<const QImage*, FrameCount> pictures{};

@@ -32,11 +32,11 @@ public:
     static constexpr QSize ClientSize{DisplayArea::OuterSize.width(),
                                       DisplayArea::BorderWidth + FrameSize.height() + 1};
 
-    // The content of `window`, which it holds from now on at the client size.
-    MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& window);
-    // The same, with `screenSync` in place of the window's own (a test's screen, say).
-    MainForm(PictureHolders holders, LoopSeams seams, ProgramWindow& window,
-             std::unique_ptr<ScreenSync> screenSync);
+    // Makes the form the content of `window`, which owns it from now on and holds it at the
+    // client size; with `screenSync` in place of the window's own where one is given (a
+    // test's screen, say).
+    static MainForm& makeIn(ProgramWindow& window, PictureHolders holders, LoopSeams seams,
+                            std::unique_ptr<ScreenSync> screenSync = nullptr);
     ~MainForm() override;
 
     // Runs once, on the first activation: the set-up, the start values, then the frame loop.
@@ -54,6 +54,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    MainForm(PictureHolders holders, LoopSeams seams, std::unique_ptr<ScreenSync> screenSync);
+    // Once the window holds the form: the window system's own path for the pictures, and the
+    // first picture on show.
+    void showFirstPicture(const ProgramWindow& window);
+
     void OnKeyChar(std::int16_t code) override;
     void OnPointerMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x,
                        float y) override;

@@ -31,7 +31,7 @@ int runProgram(int& argc, char** argv, LoopSeams seams, const StartStages& stage
     }
     tell(stages.framesDecoded);
 
-    MainForm form(std::move(holders), std::move(seams), window);
+    MainForm& form = MainForm::makeIn(window, std::move(holders), std::move(seams));
     if (stages.formMade)
         stages.formMade(form);
     window.showAndActivate();

@@ -18,8 +18,9 @@ bool FixedSizeGuard::eventFilter(QObject* watched, QEvent* event) {
     // between its answer and the window's first drawing after it.
     if (watched == &topLevel_ && event->type() == QEvent::WindowStateChange &&
         (topLevel_.windowState() & LargerStates)) {
+        QWidget* window = &topLevel_;
         QMetaObject::invokeMethod(
-            this, [this] { topLevel_.windowHandle()->setWindowStates(Qt::WindowNoState); },
+            window, [window] { window->windowHandle()->setWindowStates(Qt::WindowNoState); },
             Qt::QueuedConnection);
     }
     return false;

@@ -29,21 +29,20 @@ ProgramWindow::ProgramWindow(WindowSystem system)
 
 ProgramWindow::~ProgramWindow() = default;
 
-QWidget* ProgramWindow::contentParent() const {
-    return frame_.get();
-}
-
-void ProgramWindow::hold(QWidget& content, QSize size) {
-    content_ = &content;
-    content.setFixedSize(size);
-    if (frame_)
-        frame_->hold(content);
+void ProgramWindow::hold(std::unique_ptr<QWidget> content, QSize size) {
+    content->setFixedSize(size);
+    if (frame_) {
+        content_ = &frame_->hold(std::move(content));
+    } else {
+        content_ = content.get();
+        topLevelContent_ = std::move(content);
+    }
     QWidget& window = topLevel();
     if (system_ == WindowSystem::X11) {
         window.winId();
         offerOnlyMoveMinimizeAndClose(window);
         // A window destroyed by another client is gone as surely as a closed one.
-        loss_ = std::make_unique<X11WindowLossWatch>(window, [&content] { content.close(); });
+        loss_ = std::make_unique<X11WindowLossWatch>(window, [this] { content_->close(); });
     }
     fixedSize_ = std::make_unique<FixedSizeGuard>(window);
 }
@@ -80,9 +79,9 @@ std::vector<QImage> ProgramWindow::pictureMemory(int count, QSize size) {
     return waylandPictures_ ? waylandPictures_->blankPictures() : std::vector<QImage>{};
 }
 
-std::unique_ptr<PictureSurface> ProgramWindow::makePictureSurface(
-    const QWidget& area, QRect pictureRect, std::span<const QImage* const> pictures,
-    QRect changing) const {
+std::unique_ptr<PictureSurface>
+ProgramWindow::makePictureSurface(const QWidget& area, QRect pictureRect,
+                                  std::span<const QImage* const> pictures, QRect changing) const {
     switch (system_) {
     case WindowSystem::X11:
         return X11PictureSurface::make(area, pictureRect, pictures, changing);

@@ -36,11 +36,10 @@ public:
     ProgramWindow& operator=(const ProgramWindow&) = delete;
 
     WindowSystem windowSystem() const { return system_; }
-    // The parent to make the content with: none where the content is the top-level window.
-    QWidget* contentParent() const;
-    // Makes `content`, made with contentParent(), the window's one content at its one `size`.
-    // Closing the window closes the content, and the content decides.
-    void hold(QWidget& content, QSize size);
+    // Makes `content` the window's one content at its one `size`, and owns it from now on
+    // (through the frame, where there is one). Closing the window closes the content, and the
+    // content decides.
+    void hold(std::unique_ptr<QWidget> content, QSize size);
     // The window to show: the content, or the frame around it. Valid once it holds content.
     QWidget& topLevel() const;
     // Shows the window and asks for its activation (a bare X server has no window manager to
@@ -65,10 +64,14 @@ public:
 
 private:
     WindowSystem system_;
-    // Declared before the frame: the pictures' memory outlasts the window's surface.
+    // Declared before the frame and the content: the pictures' memory outlasts the surfaces
+    // that show it.
     std::unique_ptr<WaylandPictureMemory> waylandPictures_;
     std::unique_ptr<WaylandWindowFrame> frame_;
+    // The content's owner where the content is the top-level window; in a frame, the frame.
+    std::unique_ptr<QWidget> topLevelContent_;
     QWidget* content_ = nullptr;
+    // Declared after the content, so that they go first: they watch the window it is in.
     std::unique_ptr<FixedSizeGuard> fixedSize_;
     std::unique_ptr<X11WindowLossWatch> loss_;
 };

@@ -25,11 +25,13 @@ WaylandWindowFrame::WaylandWindowFrame()
     layout_->addWidget(titleBar_);
 }
 
-void WaylandWindowFrame::hold(QWidget& client) {
-    client_ = &client;
-    layout_->addWidget(&client);
-    setWindowTitle(client.windowTitle());
-    setWindowIcon(client.windowIcon());
+QWidget& WaylandWindowFrame::hold(std::unique_ptr<QWidget> client) {
+    // The layout makes it a child of the frame, which deletes it with its other children.
+    client_ = client.release();
+    layout_->addWidget(client_);
+    setWindowTitle(client_->windowTitle());
+    setWindowIcon(client_->windowIcon());
+    return *client_;
 }
 
 bool WaylandWindowFrame::event(QEvent* event) {

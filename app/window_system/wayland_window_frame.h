@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QVBoxLayout;
 class WindowTitleBar;
 
@@ -16,9 +18,8 @@ class WaylandWindowFrame : public QWidget {
 public:
     WaylandWindowFrame();
 
-    // Shows `client`, made as a child of this frame, below the title bar, at its own fixed
-    // size.
-    void hold(QWidget& client);
+    // Shows `client` below the title bar, at its own fixed size, and owns it from now on.
+    QWidget& hold(std::unique_ptr<QWidget> client);
 
     WindowTitleBar& titleBar() { return *titleBar_; }
 

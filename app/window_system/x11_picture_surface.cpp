@@ -35,8 +35,8 @@ constexpr std::chrono::milliseconds UploadInterval{10};
 bool takesPicturesAsTheyAre(xcb_connection_t* connection, xcb_window_t window) {
     const xcb_setup_t* setup = xcb_get_setup(connection);
     const bool littleEndian = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
-    if (setup->image_byte_order != (littleEndian ? XCB_IMAGE_ORDER_LSB_FIRST
-                                                 : XCB_IMAGE_ORDER_MSB_FIRST))
+    if (setup->image_byte_order !=
+        (littleEndian ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST))
         return false;
     bool thirtyTwoBitPixels = false;
     for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
@@ -156,8 +156,8 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, server->child, parent,
                       static_cast<std::int16_t>(device.x()), static_cast<std::int16_t>(device.y()),
                       static_cast<std::uint16_t>(device.width()),
-                      static_cast<std::uint16_t>(device.height()), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+                      static_cast<std::uint16_t>(device.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
     // An empty input shape: the pointer passes through the child to the window beneath.
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
                          XCB_CLIP_ORDERING_UNSORTED, server->child, 0, 0, 0, nullptr);

@@ -38,11 +38,10 @@ private:
     std::chrono::nanoseconds refresh_;
 };
 
-// The window's own screen for a refresh of zero.
-std::unique_ptr<ScreenSync> screenSync(const ProgramWindow& window,
-                                       std::chrono::nanoseconds refresh) {
+// A screen that refreshes every `refresh`; none, for the window's own, where it is zero.
+std::unique_ptr<ScreenSync> screenOf(std::chrono::nanoseconds refresh) {
     if (refresh.count() == 0)
-        return window.makeScreenSync();
+        return nullptr;
     return std::make_unique<FixedRefresh>(refresh);
 }
 
@@ -59,7 +58,8 @@ LoopDriver::LoopDriver(std::chrono::nanoseconds refresh)
     : LoopDriver(runningWindowSystem(), refresh) {}
 
 LoopDriver::LoopDriver(WindowSystem system, std::chrono::nanoseconds refresh)
-    : window(system), form(decodedOnce(), fakeLoopSeams(), window, screenSync(window, refresh)) {
+    : window(system),
+      form(MainForm::makeIn(window, decodedOnce(), fakeLoopSeams(), screenOf(refresh))) {
     form.picture1().installEventFilter(this);
 }
 

@@ -45,7 +45,7 @@ public:
     int frameOnShow() const;
 
     ProgramWindow window;
-    MainForm form;
+    MainForm& form; // owned by the window
     int passLimit = 0;
     bool inputDuringPause = true;
     int setUpPumps = 0;
