@@ -1,6 +1,7 @@
 #include "pointer_targets.h"
 
 #include "display_area.h"
+#include "key_rules.h"
 #include "pointer_rules.h"
 
 #include <QCoreApplication>
@@ -54,5 +55,5 @@ void postKey(DisplayArea& area, Qt::Key key, QChar character) {
 }
 
 void postEscape(DisplayArea& area) {
-    postKey(area, Qt::Key_Escape, QChar(27));
+    postKey(area, Qt::Key_Escape, QChar(EscapeCode));
 }

@@ -5,6 +5,7 @@
 #include "measurements.h"
 #include "picture_holders.h"
 #include "probes.h"
+#include "wayland_shm_pool.h"
 
 #include <QGuiApplication>
 
@@ -25,7 +26,7 @@
 namespace {
 
 constexpr QSize WindowSize = MainForm::ClientSize;
-constexpr int Stride = WindowSize.width() * 4;
+constexpr int Stride = WindowSize.width() * WaylandShmPool::BytesPerPixel;
 constexpr std::size_t BufferBytes = std::size_t{Stride} * WindowSize.height();
 // The frame's place in the window: where the program's display area shows it, inside its edge.
 constexpr QPoint FrameAt{DisplayArea::BorderWidth, DisplayArea::BorderWidth};
@@ -140,8 +141,9 @@ int runWaylandFloorMode(int argc, char** argv) {
         uchar* buffer = pool + BufferBytes * static_cast<std::size_t>(i);
         QImage(buffer, WindowSize.width(), WindowSize.height(), Stride, QImage::Format_RGB32)
             .fill(Qt::gray);
-        into.emplace_back(buffer + FrameAt.y() * Stride + FrameAt.x() * 4, FrameWidth, FrameHeight,
-                          Stride, QImage::Format_RGB32);
+        into.emplace_back(buffer + FrameAt.y() * Stride +
+                              FrameAt.x() * WaylandShmPool::BytesPerPixel,
+                          FrameWidth, FrameHeight, Stride, QImage::Format_RGB32);
     }
     QRect changing;
     {

@@ -80,7 +80,8 @@ void upload(xcb_connection_t* connection, xcb_pixmap_t pixmap, xcb_gcontext_t gc
 
 } // namespace
 
-struct X11PictureSurface::Server {
+// The objects the surface made on the X server, and the connection they live on.
+struct X11PictureSurface::Resources {
     xcb_connection_t* connection = nullptr;
     xcb_window_t child = XCB_NONE;
     xcb_gcontext_t gc = XCB_NONE;
@@ -88,7 +89,7 @@ struct X11PictureSurface::Server {
     int scale = 1;
     std::vector<xcb_pixmap_t> pixmaps; // XCB_NONE until first shown
 
-    ~Server() {
+    ~Resources() {
         // Gone with the connection when the server is: nothing is sent to a broken one.
         if (xcb_connection_has_error(connection))
             return;
@@ -143,35 +144,36 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
         return refuse("the X server has no SHAPE extension, so a child window would take the "
                       "pointer's input");
 
-    auto server = std::make_unique<Server>();
-    server->connection = connection;
-    server->changing = changing;
-    server->scale = scale;
-    server->pixmaps.assign(pictures.size(), XCB_NONE);
+    auto resources = std::make_unique<Resources>();
+    resources->connection = connection;
+    resources->changing = changing;
+    resources->scale = scale;
+    resources->pixmaps.assign(pictures.size(), XCB_NONE);
     const QRect device(area.mapTo(&window, pictureRect.topLeft() + changing.topLeft()) * scale,
                        changing.size() * scale);
     // The child takes the depth and visual of the window it is in; it has no background until
     // the first picture is shown, so the pixels beneath stay until then.
-    server->child = xcb_generate_id(connection);
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, server->child, parent,
+    resources->child = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, resources->child, parent,
                       static_cast<std::int16_t>(device.x()), static_cast<std::int16_t>(device.y()),
                       static_cast<std::uint16_t>(device.width()),
                       static_cast<std::uint16_t>(device.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, 0, nullptr);
     // An empty input shape: the pointer passes through the child to the window beneath.
     xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
-                         XCB_CLIP_ORDERING_UNSORTED, server->child, 0, 0, 0, nullptr);
-    server->gc = xcb_generate_id(connection);
-    xcb_create_gc(connection, server->gc, server->child, 0, nullptr);
-    xcb_map_window(connection, server->child);
+                         XCB_CLIP_ORDERING_UNSORTED, resources->child, 0, 0, 0, nullptr);
+    resources->gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, resources->gc, resources->child, 0, nullptr);
+    xcb_map_window(connection, resources->child);
     xcb_flush(connection);
     qCDebug(pictureSurfaceLog, "the pictures are shown from server pixmaps at scale %d", scale);
-    return std::unique_ptr<X11PictureSurface>(new X11PictureSurface(std::move(server), pictures));
+    return std::unique_ptr<X11PictureSurface>(
+        new X11PictureSurface(std::move(resources), pictures));
 }
 
-X11PictureSurface::X11PictureSurface(std::unique_ptr<Server> server,
+X11PictureSurface::X11PictureSurface(std::unique_ptr<Resources> resources,
                                      std::span<const QImage* const> pictures)
-    : PictureSurface(pictures), server_(std::move(server)) {
+    : PictureSurface(pictures), resources_(std::move(resources)) {
     uploads_.setInterval(UploadInterval);
     QObject::connect(&uploads_, &QTimer::timeout, [this] { uploadNext(); });
 }
@@ -179,14 +181,15 @@ X11PictureSurface::X11PictureSurface(std::unique_ptr<Server> server,
 X11PictureSurface::~X11PictureSurface() = default;
 
 void X11PictureSurface::uploadNext() {
-    const auto missing = std::find(server_->pixmaps.begin(), server_->pixmaps.end(), XCB_NONE);
-    if (missing == server_->pixmaps.end()) {
+    const auto missing =
+        std::find(resources_->pixmaps.begin(), resources_->pixmaps.end(), XCB_NONE);
+    if (missing == resources_->pixmaps.end()) {
         uploads_.stop();
         return;
     }
-    const auto index = static_cast<size_t>(missing - server_->pixmaps.begin());
-    server_->pixmapOf(index, *pictures()[index]);
-    xcb_flush(server_->connection);
+    const auto index = static_cast<size_t>(missing - resources_->pixmaps.begin());
+    resources_->pixmapOf(index, *pictures()[index]);
+    xcb_flush(resources_->connection);
 }
 
 bool X11PictureSurface::show(const QImage& picture) {
@@ -198,10 +201,10 @@ bool X11PictureSurface::show(const QImage& picture) {
     if (onShow_ < 0)
         uploads_.start();
     onShow_ = index;
-    xcb_connection_t* connection = server_->connection;
-    const xcb_pixmap_t pixmap = server_->pixmapOf(static_cast<size_t>(index), picture);
-    xcb_change_window_attributes(connection, server_->child, XCB_CW_BACK_PIXMAP, &pixmap);
-    xcb_clear_area(connection, 0, server_->child, 0, 0, 0, 0);
+    xcb_connection_t* connection = resources_->connection;
+    const xcb_pixmap_t pixmap = resources_->pixmapOf(static_cast<size_t>(index), picture);
+    xcb_change_window_attributes(connection, resources_->child, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_clear_area(connection, 0, resources_->child, 0, 0, 0, 0);
     countPictureSent();
     xcb_flush(connection);
     return true;

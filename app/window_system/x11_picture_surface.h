@@ -32,13 +32,14 @@ public:
     bool show(const QImage& picture) override;
 
 private:
-    struct Server;
-    X11PictureSurface(std::unique_ptr<Server> server, std::span<const QImage* const> pictures);
+    struct Resources;
+    X11PictureSurface(std::unique_ptr<Resources> resources,
+                      std::span<const QImage* const> pictures);
 
     // Uploads the first picture not yet in the server, if any.
     void uploadNext();
 
-    std::unique_ptr<Server> server_;
+    std::unique_ptr<Resources> resources_;
     QTimer uploads_;
     int onShow_ = -1;
 };
