@@ -8,7 +8,8 @@
 #include <stdexcept>
 
 Bench::Bench(const BenchSetup& benchSetup) : setup(benchSetup) {
-    x11.name = "X";
+    // Moved in whole: GCC 12 at -O3 takes a copy of a one-letter literal for an overlap.
+    x11.name = std::string("X");
     x11.pid = setup.xServer;
 }
 
