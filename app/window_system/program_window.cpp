@@ -2,6 +2,7 @@
 
 #include "fixed_size_guard.h"
 #include "screen_refresh_sync.h"
+#include "wayland_decoration_mode.h"
 #include "wayland_picture_memory.h"
 #include "wayland_picture_surface.h"
 #include "wayland_screen_sync.h"
@@ -51,9 +52,17 @@ QWidget& ProgramWindow::topLevel() const {
     return frame_ ? *frame_ : *content_;
 }
 
-void ProgramWindow::showAndActivate() const {
+void ProgramWindow::showAndActivate() {
     QWidget& window = topLevel();
+    if (frame_)
+        decorationMode_ = WaylandDecorationMode::bind([this](bool ownTitleBar) {
+            frame_->showOwnDecoration(ownTitleBar);
+            // Qt has told the compositor the new minimum size alone.
+            tellCompositorTheFixedSize(*frame_->windowHandle(), frame_->minimumSize());
+        });
     window.show();
+    if (decorationMode_)
+        decorationMode_->ask(*window.windowHandle());
     // Qt must not hold the frame to a maximum size itself (see wayland_size_hints.h).
     if (frame_)
         tellCompositorTheFixedSize(*window.windowHandle(), window.minimumSize());

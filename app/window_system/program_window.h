@@ -12,6 +12,7 @@
 
 class FixedSizeGuard;
 class QWidget;
+class WaylandDecorationMode;
 class WaylandPictureMemory;
 class WaylandWindowFrame;
 class X11WindowLossWatch;
@@ -26,8 +27,9 @@ WindowSystem runningWindowSystem();
 // The program's top-level window, as the window system it runs on needs it. On X11 the window
 // manager frames the content: the window offers it only a move, a minimize and a close, and a
 // window destroyed by another client ends the program. On Wayland the content sits in a frame
-// of the program's own, with its own title bar (wayland_window_frame.h). On both, a larger
-// state that the window system imposes is turned back.
+// of the program's own, with its own title bar (wayland_window_frame.h) where the compositor
+// does not draw one (wayland_decoration_mode.h). On both, a larger state that the window system
+// imposes is turned back.
 class ProgramWindow {
 public:
     explicit ProgramWindow(WindowSystem system = runningWindowSystem());
@@ -43,8 +45,9 @@ public:
     // The window to show: the content, or the frame around it. Valid once it holds content.
     QWidget& topLevel() const;
     // Shows the window and asks for its activation (a bare X server has no window manager to
-    // activate it, and a launcher's activation token is used this way).
-    void showAndActivate() const;
+    // activate it, and a launcher's activation token is used this way). On Wayland, asks the
+    // compositor to draw the window's title bar.
+    void showAndActivate();
     // What the display area needs to bring its frames onto this window system's screen.
     std::unique_ptr<ScreenSync> makeScreenSync() const;
     // Blank pictures of `size`, in memory that the window system can show them from without a
@@ -68,6 +71,8 @@ private:
     // that show it.
     std::unique_ptr<WaylandPictureMemory> waylandPictures_;
     std::unique_ptr<WaylandWindowFrame> frame_;
+    // Declared after the frame, whose window must outlive the decoration asked for it.
+    std::unique_ptr<WaylandDecorationMode> decorationMode_;
     // The content's owner where the content is the top-level window; in a frame, the frame.
     std::unique_ptr<QWidget> topLevelContent_;
     QWidget* content_ = nullptr;

@@ -34,6 +34,17 @@ QWidget& WaylandWindowFrame::hold(std::unique_ptr<QWidget> client) {
     return *client_;
 }
 
+void WaylandWindowFrame::showOwnDecoration(bool shown) {
+    const bool atOwnSize = size() == minimumSize();
+    titleBar_->setVisible(shown);
+    const int outline = shown ? OutlineWidth : 0;
+    layout_->setContentsMargins(outline, outline, outline, outline);
+    layout_->activate();
+    if (atOwnSize)
+        resize(minimumSize());
+    update();
+}
+
 bool WaylandWindowFrame::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         update();
@@ -41,6 +52,8 @@ bool WaylandWindowFrame::event(QEvent* event) {
 }
 
 void WaylandWindowFrame::paintEvent(QPaintEvent*) {
+    if (titleBar_->isHidden())
+        return;
     QPainter painter(this);
     painter.setPen(isActiveWindow() ? OutlineActive : OutlineInactive);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));

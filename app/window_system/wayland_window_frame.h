@@ -11,7 +11,9 @@ class WindowTitleBar;
 // centres the caption in a large font that cuts off both ends of it; this frameless top-level
 // asks the compositor for no decoration either, and draws a title bar of the program's own
 // above the window it holds, inside a thin outline. It takes that window's title and icon, and
-// closing it closes that window: the frame lives exactly as long as the window inside.
+// closing it closes that window: the frame lives exactly as long as the window inside. Where
+// the compositor draws the window's title bar itself (wayland_decoration_mode.h), the frame
+// draws neither and is just the window it holds.
 class WaylandWindowFrame : public QWidget {
     Q_OBJECT
 
@@ -22,6 +24,9 @@ public:
     QWidget& hold(std::unique_ptr<QWidget> client);
 
     WindowTitleBar& titleBar() { return *titleBar_; }
+    // Shows or hides the title bar and the outline. A frame at its own size takes its new one
+    // at once, so that the compositor can be told it; a size that the compositor imposed stays.
+    void showOwnDecoration(bool shown);
 
 protected:
     bool event(QEvent* event) override;
