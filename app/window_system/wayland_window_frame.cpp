@@ -36,9 +36,11 @@ QWidget& WaylandWindowFrame::hold(std::unique_ptr<QWidget> client) {
 
 void WaylandWindowFrame::showOwnDecoration(bool shown) {
     const bool atOwnSize = size() == minimumSize();
-    titleBar_->setVisible(shown);
     const int outline = shown ? OutlineWidth : 0;
     layout_->setContentsMargins(outline, outline, outline, outline);
+    // Showing the bar lays the frame out at once: with its outline already settled, the frame
+    // changes size once.
+    titleBar_->setVisible(shown);
     layout_->activate();
     if (atOwnSize)
         resize(minimumSize());
