@@ -63,6 +63,8 @@ private slots:
     void showsTheWholeCaption();
     void offersMinimizeAndCloseOnly();
     void frameHoldsTheProgramWindow();
+    void frameFollowsWhoDrawsTheTitleBar_data();
+    void frameFollowsWhoDrawsTheTitleBar();
     void closingTheFrameEndsTheProgram_data();
     void closingTheFrameEndsTheProgram();
 };
@@ -163,6 +165,47 @@ void TitleBarTest::frameHoldsTheProgramWindow() {
     QCOMPARE(driver.setUpPumps, 17);
     QCOMPARE(driver.focusAtFirstPump, &form.picture1());
     QCOMPARE(driver.shown, QList<int>({1, 2}));
+}
+
+void TitleBarTest::frameFollowsWhoDrawsTheTitleBar_data() {
+    QTest::addColumn<bool>("ownTitleBar");
+    QTest::addColumn<QSize>("imposed");
+    QTest::newRow("the compositor's") << false << QSize();
+    QTest::newRow("the program's again") << true << QSize();
+    QTest::newRow("the compositor's, at a size it imposed") << false << QSize(900, 700);
+}
+
+void TitleBarTest::frameFollowsWhoDrawsTheTitleBar() {
+    QFETCH(bool, ownTitleBar);
+    QFETCH(QSize, imposed);
+    LoopDriver driver(WindowSystem::Wayland);
+    WaylandWindowFrame& frame = *driver.window.waylandFrame();
+    frame.setAttribute(Qt::WA_ShowWithoutActivating);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    if (imposed.isValid()) {
+        frame.resize(imposed);
+        QTRY_COMPARE(frame.size(), imposed);
+    }
+
+    frame.showOwnDecoration(false);
+    if (ownTitleBar)
+        frame.showOwnDecoration(true);
+    // Settled at once: the compositor is told the frame's minimum size right after.
+    const int barHeight = frame.titleBar().sizeHint().height();
+    const QSize own = ownTitleBar ? QSize(706, 495 + barHeight) : QSize(704, 493);
+    QCOMPARE(frame.minimumSize(), own);
+    QCOMPARE(frame.titleBar().isVisible(), ownTitleBar);
+    QTRY_COMPARE(frame.size(), imposed.isValid() ? imposed : own);
+    if (!imposed.isValid()) {
+        QCOMPARE(driver.form.geometry(),
+                 QRect(ownTitleBar ? QPoint(1, 1 + barHeight) : QPoint(0, 0), QSize(704, 493)));
+        return;
+    }
+    // The compositor's decoration surrounds the frame: no outline of the program's own.
+    const QImage image = frame.grab().toImage();
+    QCOMPARE(QColor(image.pixel(frame.width() - 1, frame.height() - 1)),
+             frame.palette().color(QPalette::Window));
 }
 
 void TitleBarTest::closingTheFrameEndsTheProgram_data() {
