@@ -51,12 +51,8 @@ std::unique_ptr<WaylandDecorationMode> WaylandDecorationMode::bind(OwnTitleBar o
     auto* display = static_cast<wl_display*>(waylandNativeResource("wl_display"));
     if (!display)
         return nullptr;
-    // Asked on a queue of the program's own, so that the roundtrip dispatches nothing of Qt's.
     wl_event_queue* queue = wl_display_create_queue(display);
-    auto* ours = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(ours), queue);
-    wl_registry* registry = wl_display_get_registry(ours);
-    wl_proxy_wrapper_destroy(ours);
+    wl_registry* registry = registryOnQueue(display, queue);
     Offers offers;
     static constexpr wl_registry_listener registryListener{.global = &onGlobal,
                                                            .global_remove = &onGlobalRemove};

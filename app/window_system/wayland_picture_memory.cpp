@@ -49,10 +49,7 @@ void onGlobalRemove(void*, wl_registry*, std::uint32_t) {}
 WaylandPictureMemory::Globals bindGlobals(wl_display* display) {
     WaylandPictureMemory::Globals globals{.display = display};
     wl_event_queue* queue = wl_display_create_queue(display);
-    auto* ours = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(ours), queue);
-    wl_registry* registry = wl_display_get_registry(ours);
-    wl_proxy_wrapper_destroy(ours);
+    wl_registry* registry = registryOnQueue(display, queue);
     static constexpr wl_registry_listener registryListener{.global = &onGlobal,
                                                            .global_remove = &onGlobalRemove};
     wl_registry_add_listener(registry, &registryListener, &globals);
