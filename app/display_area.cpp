@@ -1,6 +1,7 @@
 #include "display_area.h"
 
 #include "key_rules.h"
+#include "view_placement.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -47,7 +48,8 @@ void DisplayArea::showPicture(const QImage& picture, ScreenSync& sync) {
     // The surface covers the part that changes; the first picture is painted whole beneath it.
     if (pictureSurface_ && pictureSurface_->show(picture) && !first)
         return;
-    const QRect changed = first ? rect() : changingArea_.translated(contentsRect().topLeft());
+    const QRect changed =
+        first ? rect() : shownRect(changingArea_).translated(contentsRect().topLeft());
     // While the screen has yet to show the frame before, this one is painted by the next pump:
     // drawn now, it would replace that one unseen.
     if (!sync.screenTakesFrame()) {
@@ -60,14 +62,46 @@ void DisplayArea::showPicture(const QImage& picture, ScreenSync& sync) {
     sync.frameDrawn();
 }
 
+void DisplayArea::showPicturesAt(QSize ownSize, QSize shownSize) {
+    if (ownSize == ownSize_ && shownSize == shownSize_)
+        return;
+    ownSize_ = ownSize;
+    shownSize_ = shownSize;
+    resampled_.clear();
+    update();
+}
+
+const QImage& DisplayArea::shownPicture() {
+    if (showsPicturesAtOwnSize() || picture_->size() != ownSize_)
+        return *picture_;
+    auto [it, made] = resampled_.try_emplace(picture_);
+    // Smooth scaling shrinks by averaging the pixels each shown pixel covers: no pixel of the
+    // picture is dropped or repeated.
+    if (made)
+        it->second = picture_->scaled(shownSize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return it->second;
+}
+
+QRect DisplayArea::shownRect(QRect area) const {
+    if (showsPicturesAtOwnSize())
+        return area;
+    const double sx = static_cast<double>(shownSize_.width()) / ownSize_.width();
+    const double sy = static_cast<double>(shownSize_.height()) / ownSize_.height();
+    constexpr int FilterReach = 2;
+    return QRectF(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy)
+        .toAlignedRect()
+        .adjusted(-FilterReach, -FilterReach, FilterReach, FilterReach);
+}
+
 void DisplayArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect inner = contentsRect();
     QRegion background = event->region() & inner;
     if (picture_) {
-        const QRect pictureRect(inner.topLeft(), picture_->size());
+        const QImage& shown = shownPicture();
+        const QRect pictureRect(inner.topLeft(), shown.size());
         for (const QRect& rect : event->region() & pictureRect)
-            painter.drawImage(rect.topLeft(), *picture_, rect.translated(-inner.topLeft()));
+            painter.drawImage(rect.topLeft(), shown, rect.translated(-inner.topLeft()));
         background -= pictureRect;
     }
     for (const QRect& rect : background)
@@ -122,7 +156,9 @@ void DisplayArea::pointerAt(QPointF position, Qt::MouseButtons buttons,
     if (rect().contains(pixel) && !contentsRect().contains(pixel))
         return;
     const QPoint inner = pixel - contentsRect().topLeft();
-    const DisplayPoint point = toDisplayUnits(inner.x(), inner.y());
+    const DisplayPoint point =
+        toDisplayUnits(unscaledPixel(inner.x(), shownSize_.width(), ownSize_.width()),
+                       unscaledPixel(inner.y(), shownSize_.height(), ownSize_.height()));
     handlers_.OnPointerMove(buttons, modifiers, point.x, point.y);
 }
 

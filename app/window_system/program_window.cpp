@@ -30,10 +30,11 @@ ProgramWindow::ProgramWindow(WindowSystem system)
 ProgramWindow::~ProgramWindow() = default;
 
 void ProgramWindow::hold(std::unique_ptr<QWidget> content, QSize size) {
-    content->setFixedSize(size);
     if (frame_) {
-        content_ = &frame_->hold(std::move(content));
+        content_ = &frame_->hold(std::move(content), size);
     } else {
+        // Its size hints tell the window manager; a tiling one resizes it all the same.
+        content->setFixedSize(size);
         content_ = content.get();
         topLevelContent_ = std::move(content);
     }
@@ -54,9 +55,9 @@ QWidget& ProgramWindow::topLevel() const {
 void ProgramWindow::showAndActivate() const {
     QWidget& window = topLevel();
     window.show();
-    // Qt must not hold the frame to a maximum size itself (see wayland_size_hints.h).
+    // Qt must not hold the frame to a size itself (see wayland_size_hints.h).
     if (frame_)
-        tellCompositorTheFixedSize(*window.windowHandle(), window.minimumSize());
+        tellCompositorTheFixedSize(*window.windowHandle(), window.sizeHint());
     window.activateWindow();
 }
 

@@ -153,8 +153,10 @@ void TitleBarTest::frameHoldsTheProgramWindow() {
     QCOMPARE(frame.titleBar().geometry(), QRect(1, 1, 704, barHeight));
     QCOMPARE(form.geometry(), QRect(1, 1 + barHeight, 704, 493));
     QCOMPARE(frame.size(), QSize(706, 495 + barHeight));
-    QCOMPARE(frame.minimumSize(), frame.size());
-    // The compositor, not Qt, holds the frame to that size (wayland_size_hints.h).
+    // The compositor, not Qt, holds the frame to that size (wayland_size_hints.h): Qt takes any
+    // size the compositor imposes.
+    QCOMPARE(frame.sizeHint(), frame.size());
+    QCOMPARE(frame.minimumSize(), QSize(0, 0));
     QCOMPARE(frame.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QCOMPARE(form.windowHandle(), nullptr);
 
