@@ -62,6 +62,13 @@ void DisplayArea::showPicture(const QImage& picture, ScreenSync& sync) {
     sync.frameDrawn();
 }
 
+void DisplayArea::setPictureSurface(std::unique_ptr<PictureSurface> surface) {
+    pictureSurface_ = std::move(surface);
+    // A surface made for a new place shows nothing of its own until it is given a picture.
+    if (pictureSurface_ && picture_)
+        pictureSurface_->show(*picture_);
+}
+
 void DisplayArea::showPicturesAt(QSize ownSize, QSize shownSize) {
     if (ownSize == ownSize_ && shownSize == shownSize_)
         return;

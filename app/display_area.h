@@ -39,10 +39,9 @@ public:
     // Holds this picture from now on (no copy: it stays the caller's), paints it at once and
     // brings it to the screen with `sync`.
     void showPicture(const QImage& picture, ScreenSync& sync);
-    // From now on the pictures go to the screen through `surface` where it can show them.
-    void setPictureSurface(std::unique_ptr<PictureSurface> surface) {
-        pictureSurface_ = std::move(surface);
-    }
+    // From now on the pictures go to the screen through `surface` where it can show them,
+    // beginning with the picture on show.
+    void setPictureSurface(std::unique_ptr<PictureSurface> surface);
     // Every picture shown after the first differs from the one before it only within `area`
     // (in picture coordinates), so only that is painted again.
     void setChangingArea(QRect area) { changingArea_ = area; }
