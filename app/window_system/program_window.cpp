@@ -45,7 +45,9 @@ void ProgramWindow::hold(std::unique_ptr<QWidget> content, QSize size) {
         // A window destroyed by another client is gone as surely as a closed one.
         loss_ = std::make_unique<X11WindowLossWatch>(window, [this] { content_->close(); });
     }
-    fixedSize_ = std::make_unique<FixedSizeGuard>(window);
+    fixedSize_ = std::make_unique<FixedSizeGuard>(
+        window, system_ == WindowSystem::Wayland ? FixedSizeGuard::Restore::AfterDrawing
+                                                 : FixedSizeGuard::Restore::AtOnce);
 }
 
 QWidget& ProgramWindow::topLevel() const {
