@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 
 #include <cmath>
 
@@ -16,15 +15,24 @@ namespace {
 // Clicks are made with the primary button, as on every other control of the desktop.
 constexpr Qt::MouseButton ClickButton = Qt::LeftButton;
 
-// The edge in the roles the sunken panel draws it with, in every state of the window, so that
-// no desktop theme changes its colours.
-QPalette withSunkenEdge(QPalette palette) {
+// The sunken edge around `rect`: an outer and an inner line on each side, those below and to
+// the right running to the corners. Each line is a filled row or column one pixel wide in the
+// area's own units, so that at any scale of the screen it covers whole device pixels, and the
+// edge leaves nothing unpainted between its lines.
+void drawSunkenEdge(QPainter& painter, QRect rect) {
     using Edge = DisplayArea::SunkenEdge;
-    palette.setColor(QPalette::Dark, Edge::OuterTopLeft);
-    palette.setColor(QPalette::Shadow, Edge::InnerTopLeft);
-    palette.setColor(QPalette::Light, Edge::OuterBottomRight);
-    palette.setColor(QPalette::Midlight, Edge::InnerBottomRight);
-    return palette;
+    const auto lines = [&painter](QRect around, QRgb topLeft, QRgb bottomRight) {
+        painter.fillRect(QRect(around.left(), around.top(), around.width() - 1, 1),
+                         QColor(topLeft));
+        painter.fillRect(QRect(around.left(), around.top(), 1, around.height() - 1),
+                         QColor(topLeft));
+        painter.fillRect(QRect(around.right(), around.top(), 1, around.height()),
+                         QColor(bottomRight));
+        painter.fillRect(QRect(around.left(), around.bottom(), around.width(), 1),
+                         QColor(bottomRight));
+    };
+    lines(rect, Edge::OuterTopLeft, Edge::OuterBottomRight);
+    lines(rect.adjusted(1, 1, -1, -1), Edge::InnerTopLeft, Edge::InnerBottomRight);
 }
 } // namespace
 
@@ -32,7 +40,6 @@ DisplayArea::DisplayArea(InputHandlers& handlers, QWidget* parent)
     : QFrame(parent), handlers_(handlers) {
     setObjectName(QStringLiteral("Picture1"));
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    setPalette(withSunkenEdge(palette()));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     // paintEvent covers every pixel itself, so Qt need not clear the area first.
@@ -114,7 +121,7 @@ void DisplayArea::paintEvent(QPaintEvent* event) {
     for (const QRect& rect : background)
         painter.fillRect(rect, palette().window());
     // Drawn here rather than by the desktop's style, which may draw panels its own way.
-    qDrawWinPanel(&painter, rect(), palette(), true);
+    drawSunkenEdge(painter, rect());
 }
 
 void DisplayArea::keyPressEvent(QKeyEvent* event) {

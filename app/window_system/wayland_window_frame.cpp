@@ -50,9 +50,12 @@ bool WaylandWindowFrame::event(QEvent* event) {
 }
 
 void WaylandWindowFrame::paintEvent(QPaintEvent*) {
+    // Filled rather than stroked: whole device pixels at any scale of the screen, with no gap
+    // between the outline and what it holds.
+    const QRegion outline = QRegion(rect()) - rect().marginsRemoved(layout_->contentsMargins());
     QPainter painter(this);
-    painter.setPen(isActiveWindow() ? OutlineActive : OutlineInactive);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    for (const QRect& part : outline)
+        painter.fillRect(part, isActiveWindow() ? OutlineActive : OutlineInactive);
 }
 
 void WaylandWindowFrame::closeEvent(QCloseEvent* event) {
