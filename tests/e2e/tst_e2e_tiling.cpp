@@ -250,16 +250,20 @@ private slots:
     void showsTheViewInEachTile_data() {
         QTest::addColumn<int>("windows");
         QTest::addColumn<QString>("layout");
-        // The whole workspace: room for the view at its own size.
-        QTest::newRow("alone") << 1 << QString();
-        // Each tile narrower than the view, and the other stacked ones lower.
-        QTest::newRow("side by side") << 2 << QStringLiteral("splith");
-        QTest::newRow("stacked") << 2 << QStringLiteral("splitv");
+        // Whether a tile is as wide and as high as the view at its own size: the case is about
+        // the tile's shape, and makes sure of it.
+        QTest::addColumn<bool>("fitsWidth");
+        QTest::addColumn<bool>("fitsHeight");
+        QTest::newRow("alone") << 1 << QString() << true << true;
+        QTest::newRow("side by side") << 2 << QStringLiteral("splith") << false << true;
+        QTest::newRow("stacked") << 2 << QStringLiteral("splitv") << true << false;
     }
 
     void showsTheViewInEachTile() {
         QFETCH(int, windows);
         QFETCH(QString, layout);
+        QFETCH(bool, fitsWidth);
+        QFETCH(bool, fitsHeight);
         QList<qint64> ids;
         QString failure;
         std::optional<FixedView> fixed;
@@ -276,6 +280,18 @@ private slots:
         if (!layout.isEmpty())
             QVERIFY(desktop_.command(TilingDesktop::only(ids.first()) + QStringLiteral("layout ") +
                                      layout));
+        for (int i = 0; i < windows; ++i) {
+            const auto shaped = [&] {
+                const std::optional<DesktopView> view = desktop_.view(ids[i]);
+                return view && !view->floating &&
+                       (view->content.width() >= ClientSize.width()) == fitsWidth &&
+                       (view->content.height() >= ClientSize.height()) == fitsHeight;
+            };
+            QVERIFY2(pollFor(shaped, SettleTimeout),
+                     qPrintable(QStringLiteral("%1 gave window %2 no tile of the case's shape")
+                                    .arg(desktop_.name())
+                                    .arg(i + 1)));
+        }
         for (int i = 0; i < windows; ++i) {
             const bool shown = settles(
                 ids[i], [&](const DesktopView& view) { return checkTile(view, *fixed); },
