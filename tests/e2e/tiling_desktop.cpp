@@ -243,7 +243,7 @@ std::optional<qint64> TilingDesktop::launch() {
         for (const DesktopView& view : *listed)
             known << view.id;
     }
-    auto& program = programs_.emplace_back(std::make_unique<QProcess>());
+    auto& program = programs_.emplace_back(Program{std::make_unique<QProcess>(), {}}).process;
     program->setProcessEnvironment(programEnvironment());
     program->setProcessChannelMode(QProcess::MergedChannels);
     program->start(QStringLiteral(FLYER_PROGRAM), {});
@@ -269,17 +269,27 @@ std::optional<qint64> TilingDesktop::launch() {
 }
 
 void TilingDesktop::killPrograms() {
-    for (const auto& program : programs_) {
-        program->kill();
-        program->waitForFinished(KillTimeoutMs);
+    for (const Program& program : programs_) {
+        program.process->kill();
+        program.process->waitForFinished(KillTimeoutMs);
     }
     programs_.clear();
 }
 
 QString TilingDesktop::programOutput() const {
     QString said;
-    for (const auto& program : programs_)
-        said += QString::fromLocal8Bit(program->readAll());
+    for (Program& program : programs_) {
+        // Takes in what the program wrote, and its end if it has ended, without an event loop.
+        program.process->waitForFinished(0);
+        program.output += program.process->readAll();
+        said += QString::fromLocal8Bit(program.output);
+        if (program.process->state() == QProcess::NotRunning) {
+            said += program.process->exitStatus() == QProcess::CrashExit
+                        ? QStringLiteral("[it crashed]\n")
+                        : QStringLiteral("[it ended with status %1]\n")
+                              .arg(program.process->exitCode());
+        }
+    }
     return said;
 }
 

@@ -100,6 +100,11 @@ private:
     // sway's IPC and Wayland sockets, or i3's IPC socket.
     QString ipcSocket_;
     QString waylandSocket_;
-    std::vector<std::unique_ptr<QProcess>> programs_;
+    struct Program {
+        std::unique_ptr<QProcess> process;
+        // All it has written: a failure message may ask for it more than once.
+        QByteArray output;
+    };
+    mutable std::vector<Program> programs_;
     QString error_;
 };

@@ -116,7 +116,9 @@ class TilingTest : public QObject {
         const bool settled = pollFor(
             [&] {
                 const std::optional<DesktopView> view = desktop_.view(id);
-                failure = view ? check(*view) : QStringLiteral("the window is gone");
+                failure = view ? check(*view)
+                               : QStringLiteral("the window is gone; the programs said: ") +
+                                     desktop_.programOutput();
                 if (view)
                     shown = view->content;
                 return failure.isEmpty();
