@@ -1,13 +1,13 @@
 #include "display_area.h"
 
 #include "key_rules.h"
+#include "view_placement.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 
 #include <cmath>
 
@@ -15,15 +15,24 @@ namespace {
 // Clicks are made with the primary button, as on every other control of the desktop.
 constexpr Qt::MouseButton ClickButton = Qt::LeftButton;
 
-// The edge in the roles the sunken panel draws it with, in every state of the window, so that
-// no desktop theme changes its colours.
-QPalette withSunkenEdge(QPalette palette) {
+// The sunken edge around `rect`: an outer and an inner line on each side, those below and to
+// the right running to the corners. Each line is a filled row or column one pixel wide in the
+// area's own units, so that at any scale of the screen it covers whole device pixels, and the
+// edge leaves nothing unpainted between its lines.
+void drawSunkenEdge(QPainter& painter, QRect rect) {
     using Edge = DisplayArea::SunkenEdge;
-    palette.setColor(QPalette::Dark, Edge::OuterTopLeft);
-    palette.setColor(QPalette::Shadow, Edge::InnerTopLeft);
-    palette.setColor(QPalette::Light, Edge::OuterBottomRight);
-    palette.setColor(QPalette::Midlight, Edge::InnerBottomRight);
-    return palette;
+    const auto lines = [&painter](QRect around, QRgb topLeft, QRgb bottomRight) {
+        painter.fillRect(QRect(around.left(), around.top(), around.width() - 1, 1),
+                         QColor(topLeft));
+        painter.fillRect(QRect(around.left(), around.top(), 1, around.height() - 1),
+                         QColor(topLeft));
+        painter.fillRect(QRect(around.right(), around.top(), 1, around.height()),
+                         QColor(bottomRight));
+        painter.fillRect(QRect(around.left(), around.bottom(), around.width(), 1),
+                         QColor(bottomRight));
+    };
+    lines(rect, Edge::OuterTopLeft, Edge::OuterBottomRight);
+    lines(rect.adjusted(1, 1, -1, -1), Edge::InnerTopLeft, Edge::InnerBottomRight);
 }
 } // namespace
 
@@ -31,7 +40,6 @@ DisplayArea::DisplayArea(InputHandlers& handlers, QWidget* parent)
     : QFrame(parent), handlers_(handlers) {
     setObjectName(QStringLiteral("Picture1"));
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    setPalette(withSunkenEdge(palette()));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     // paintEvent covers every pixel itself, so Qt need not clear the area first.
@@ -47,7 +55,8 @@ void DisplayArea::showPicture(const QImage& picture, ScreenSync& sync) {
     // The surface covers the part that changes; the first picture is painted whole beneath it.
     if (pictureSurface_ && pictureSurface_->show(picture) && !first)
         return;
-    const QRect changed = first ? rect() : changingArea_.translated(contentsRect().topLeft());
+    const QRect changed =
+        first ? rect() : shownRect(changingArea_).translated(contentsRect().topLeft());
     // While the screen has yet to show the frame before, this one is painted by the next pump:
     // drawn now, it would replace that one unseen.
     if (!sync.screenTakesFrame()) {
@@ -60,20 +69,59 @@ void DisplayArea::showPicture(const QImage& picture, ScreenSync& sync) {
     sync.frameDrawn();
 }
 
+void DisplayArea::setPictureSurface(std::unique_ptr<PictureSurface> surface) {
+    pictureSurface_ = std::move(surface);
+    // A surface made for a new place shows nothing of its own until it is given a picture.
+    if (pictureSurface_ && picture_)
+        pictureSurface_->show(*picture_);
+}
+
+void DisplayArea::showPicturesAt(QSize ownSize, QSize shownSize) {
+    if (ownSize == ownSize_ && shownSize == shownSize_)
+        return;
+    ownSize_ = ownSize;
+    shownSize_ = shownSize;
+    resampled_.clear();
+    update();
+}
+
+const QImage& DisplayArea::shownPicture() {
+    if (showsPicturesAtOwnSize() || picture_->size() != ownSize_)
+        return *picture_;
+    auto [it, made] = resampled_.try_emplace(picture_);
+    // Smooth scaling shrinks by averaging the pixels each shown pixel covers: no pixel of the
+    // picture is dropped or repeated.
+    if (made)
+        it->second = picture_->scaled(shownSize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return it->second;
+}
+
+QRect DisplayArea::shownRect(QRect area) const {
+    if (showsPicturesAtOwnSize())
+        return area;
+    const double sx = static_cast<double>(shownSize_.width()) / ownSize_.width();
+    const double sy = static_cast<double>(shownSize_.height()) / ownSize_.height();
+    constexpr int FilterReach = 2;
+    return QRectF(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy)
+        .toAlignedRect()
+        .adjusted(-FilterReach, -FilterReach, FilterReach, FilterReach);
+}
+
 void DisplayArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect inner = contentsRect();
     QRegion background = event->region() & inner;
     if (picture_) {
-        const QRect pictureRect(inner.topLeft(), picture_->size());
+        const QImage& shown = shownPicture();
+        const QRect pictureRect(inner.topLeft(), shown.size());
         for (const QRect& rect : event->region() & pictureRect)
-            painter.drawImage(rect.topLeft(), *picture_, rect.translated(-inner.topLeft()));
+            painter.drawImage(rect.topLeft(), shown, rect.translated(-inner.topLeft()));
         background -= pictureRect;
     }
     for (const QRect& rect : background)
         painter.fillRect(rect, palette().window());
     // Drawn here rather than by the desktop's style, which may draw panels its own way.
-    qDrawWinPanel(&painter, rect(), palette(), true);
+    drawSunkenEdge(painter, rect());
 }
 
 void DisplayArea::keyPressEvent(QKeyEvent* event) {
@@ -122,7 +170,9 @@ void DisplayArea::pointerAt(QPointF position, Qt::MouseButtons buttons,
     if (rect().contains(pixel) && !contentsRect().contains(pixel))
         return;
     const QPoint inner = pixel - contentsRect().topLeft();
-    const DisplayPoint point = toDisplayUnits(inner.x(), inner.y());
+    const DisplayPoint point =
+        toDisplayUnits(unscaledPixel(inner.x(), shownSize_.width(), ownSize_.width()),
+                       unscaledPixel(inner.y(), shownSize_.height(), ownSize_.height()));
     handlers_.OnPointerMove(buttons, modifiers, point.x, point.y);
 }
 

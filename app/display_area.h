@@ -10,12 +10,13 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class QImage;
 
-// The display area: a sunken 2-px frame that draws the one picture it holds unscaled at the
-// top-left of its inner surface, holds the keyboard focus and turns Qt's input events into
-// calls of the window's handlers.
+// The display area: a sunken 2-px frame that draws the one picture it holds at the top-left of
+// its inner surface, at the picture's own size or shrunk to fit a smaller window, holds the
+// keyboard focus and turns Qt's input events into calls of the window's handlers.
 class DisplayArea : public QFrame {
     Q_OBJECT
 
@@ -38,13 +39,17 @@ public:
     // Holds this picture from now on (no copy: it stays the caller's), paints it at once and
     // brings it to the screen with `sync`.
     void showPicture(const QImage& picture, ScreenSync& sync);
-    // From now on the pictures go to the screen through `surface` where it can show them.
-    void setPictureSurface(std::unique_ptr<PictureSurface> surface) {
-        pictureSurface_ = std::move(surface);
-    }
+    // From now on the pictures go to the screen through `surface` where it can show them,
+    // beginning with the picture on show.
+    void setPictureSurface(std::unique_ptr<PictureSurface> surface);
     // Every picture shown after the first differs from the one before it only within `area`
     // (in picture coordinates), so only that is painted again.
     void setChangingArea(QRect area) { changingArea_ = area; }
+    QRect changingArea() const { return changingArea_; }
+    // From now on the pictures, `ownSize` large, are shown at `shownSize`, each resampled once
+    // when first shown at it, and the pointer is reckoned on the picture as shown.
+    void showPicturesAt(QSize ownSize, QSize shownSize);
+    bool showsPicturesAtOwnSize() const { return shownSize_ == ownSize_; }
     // The part of the area that the window shows (in the area's coordinates): only there does
     // the viewer see the picture to click on.
     void setVisibleArea(QRect area) { visibleArea_ = area; }
@@ -67,12 +72,21 @@ private:
     // Whether the viewer sees the picture at this point of the area: inside the border, and
     // inside the window.
     bool showsPictureAt(QPointF position) const;
+    // The picture on show as the area shows it.
+    const QImage& shownPicture();
+    // `area` of the picture at its own size, as it is shown: a little larger where shrunk, for
+    // the filter reaches a pixel or two beyond it.
+    QRect shownRect(QRect area) const;
     // The pointer is at `position` (in the area's coordinates), having moved or entered there.
     void pointerAt(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
     InputHandlers& handlers_;
     std::unique_ptr<PictureSurface> pictureSurface_;
     const QImage* picture_ = nullptr;
+    QSize ownSize_;
+    QSize shownSize_;
+    // The pictures resampled for the size they are shown at, made as each is first shown.
+    std::unordered_map<const QImage*, QImage> resampled_;
     QRect changingArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     QRect visibleArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     bool clickPressed_ = false;

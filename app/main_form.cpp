@@ -4,11 +4,13 @@
 #include "key_rules.h"
 #include "pointer_rules.h"
 #include "program_window.h"
+#include "view_placement.h"
 
 #include <QCloseEvent>
 #include <QDirIterator>
 #include <QIcon>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -40,24 +42,71 @@ MainForm& MainForm::makeIn(ProgramWindow& window, PictureHolders holders, LoopSe
 
 MainForm::MainForm(PictureHolders holders, LoopSeams seams, std::unique_ptr<ScreenSync> screenSync)
     : seams_(std::move(seams)), holders_(std::move(holders)), screenSync_(std::move(screenSync)),
-      Picture1(new DisplayArea(input_, this)) {
+      view_(new QWidget(this)), Picture1(new DisplayArea(input_, view_)) {
     setWindowTitle(Caption);
     setWindowIcon(programIcon());
     setFocusPolicy(Qt::NoFocus);
-    // The area runs past the window's bottom edge: the window shows its top rows only.
-    Picture1->setGeometry(QRect(QPoint(0, 0), DisplayArea::OuterSize));
-    Picture1->setVisibleArea(QRect(-Picture1->pos(), ClientSize));
+    resize(ClientSize);
+    placeView();
 }
 
-void MainForm::showFirstPicture(const ProgramWindow& window) {
-    const QRect changing = areaThatDiffers(holders_);
-    Picture1->setChangingArea(changing);
+void MainForm::placeView() {
+    const ViewPlacement placed =
+        ::placeView(width(), height(), FrameSize.width(), FrameSize.height(),
+                    {.border = DisplayArea::BorderWidth, .rowsBelow = RowsBelowPicture});
+    const QRect view(placed.left, placed.top, placed.width, placed.height);
+    const QSize shown(placed.pictureWidth, placed.pictureHeight);
+    view_->setGeometry(view);
+    // The area keeps its proportions below the picture as well, so that the pointer held below
+    // the view keeps its measure.
+    const int innerHeight = static_cast<int>(std::lround(
+        static_cast<double>(DisplayArea::OuterSize.height() - 2 * DisplayArea::BorderWidth) *
+        shown.height() / FrameSize.height()));
+    Picture1->setGeometry(0, 0, shown.width() + 2 * DisplayArea::BorderWidth,
+                          innerHeight + 2 * DisplayArea::BorderWidth);
+    Picture1->showPicturesAt(FrameSize, shown);
+    Picture1->setVisibleArea(QRect(QPoint(0, 0), view.size()));
+    placePictureSurface();
+}
+
+void MainForm::placePictureSurface() {
+    if (!window_)
+        return;
+    const std::optional<QPoint> at =
+        Picture1->showsPicturesAtOwnSize()
+            ? std::optional<QPoint>(Picture1->mapTo(window(), QPoint(0, 0)))
+            : std::nullopt;
+    if (at == surfaceAt_)
+        return;
+    // The surface made for another place goes first, and the area draws the picture on show
+    // until the new one shows the next.
+    Picture1->setPictureSurface(nullptr);
+    Picture1->update();
+    surfaceAt_ = at;
+    if (!at)
+        return;
     std::array<const QImage*, FrameCount> pictures{};
     for (int i = 0; i < FrameCount; ++i)
         pictures[i] = &holders_[i].picture;
-    Picture1->setPictureSurface(window.makePictureSurface(
-        *Picture1, QRect(Picture1->contentsRect().topLeft(), holders_[0].picture.size()), pictures,
-        changing));
+    Picture1->setPictureSurface(window_->makePictureSurface(
+        *Picture1, QRect(Picture1->contentsRect().topLeft(), FrameSize), pictures,
+        Picture1->changingArea()));
+}
+
+void MainForm::resizeEvent(QResizeEvent*) {
+    placeView();
+}
+
+void MainForm::moveEvent(QMoveEvent*) {
+    // In a frame of the program's own, the form moves where the frame's title bar comes or
+    // goes.
+    placePictureSurface();
+}
+
+void MainForm::showFirstPicture(const ProgramWindow& window) {
+    Picture1->setChangingArea(areaThatDiffers(holders_));
+    window_ = &window;
+    placePictureSurface();
     // The window shows from its first exposure the picture that the set-up puts on show, even
     // if it is not activated at once (a locked screen, a desktop that keeps new windows from
     // taking the focus).

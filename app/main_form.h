@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class ProgramWindow;
 
@@ -28,9 +29,13 @@ class MainForm : public QWidget, private InputHandlers {
 public:
     static const QString Caption;
     // The display area's full width, and its rows down to the one below the picture: the
-    // window shows the top edge, the picture and a row of the area's background.
+    // window shows the top edge, the picture and a row of the area's background. The window
+    // keeps this one size, but where the window system imposes another (a tiling layout), the
+    // view of this size sits centred in it, or shrinks to fit.
+    static constexpr int RowsBelowPicture = 1;
     static constexpr QSize ClientSize{DisplayArea::OuterSize.width(),
-                                      DisplayArea::BorderWidth + FrameSize.height() + 1};
+                                      DisplayArea::BorderWidth + FrameSize.height() +
+                                          RowsBelowPicture};
 
     // Makes the form the content of `window`, which owns it from now on and holds it at the
     // client size; with `screenSync` in place of the window's own where one is given (a
@@ -49,15 +54,24 @@ public:
     const std::array<const QImage*, FrameCount>& frames() const { return Frames; }
     const MotionState& motion() const { return motion_; }
 
+    QSize sizeHint() const override { return ClientSize; }
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     MainForm(PictureHolders holders, LoopSeams seams, std::unique_ptr<ScreenSync> screenSync);
     // Once the window holds the form: the window system's own path for the pictures, and the
     // first picture on show.
     void showFirstPicture(const ProgramWindow& window);
+    // Places the view in the form at its size, and the pictures' path where it now lies.
+    void placeView();
+    // The window system's path draws pictures at their own size at one place of the window:
+    // made again wherever the view comes to lie, and none while the pictures are shrunk.
+    void placePictureSurface();
 
     void OnKeyChar(std::int16_t code) override;
     void OnPointerMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x,
@@ -79,6 +93,12 @@ private:
     ShownFrameGrouping grouping_;
     ShownPasses shownPasses_;  // the passes the frame on show stands for
     MotionState beforePasses_; // the motion as the first of them found it
+    const ProgramWindow* window_ = nullptr;
+    // The view's top-left in the window for which the picture surface was made, if one was.
+    std::optional<QPoint> surfaceAt_;
+    // Shows the display area's rows down to the one below the picture, and nothing of it
+    // beyond: the area runs past the view's bottom edge.
+    QWidget* view_;
     DisplayArea* Picture1;
     bool started_ = false;
     bool ended_ = false;

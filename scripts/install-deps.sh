@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev qt6-base-private-dev libjpeg62-turbo-dev libxcb1-dev libxcb-shape0-dev
     qt6-wayland libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
     xvfb xdotool x11-utils desktop-file-utils weston
+    # The tiling desktops the end-to-end tests run the program on.
+    sway i3
     # The benchmark, built with everything else, counts frames through the X Damage extension
     # and asks the X server what the program's pixmaps take through X-Resource.
     libxcb-damage0-dev libxcb-res0-dev

@@ -10,11 +10,16 @@ class QWidget;
 // imposes is turned back at once.
 class FixedSizeGuard : public QObject {
 public:
-    explicit FixedSizeGuard(QWidget& topLevel);
+    // When the restoring is asked for: at once, where the window system takes it at any time
+    // (X11), or after the window's next drawing (Wayland).
+    enum class Restore { AtOnce, AfterDrawing };
+
+    FixedSizeGuard(QWidget& topLevel, Restore restore);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget& topLevel_;
+    Restore restore_;
 };

@@ -31,10 +31,11 @@ ProgramWindow::ProgramWindow(WindowSystem system)
 ProgramWindow::~ProgramWindow() = default;
 
 void ProgramWindow::hold(std::unique_ptr<QWidget> content, QSize size) {
-    content->setFixedSize(size);
     if (frame_) {
-        content_ = &frame_->hold(std::move(content));
+        content_ = &frame_->hold(std::move(content), size);
     } else {
+        // Its size hints tell the window manager; a tiling one resizes it all the same.
+        content->setFixedSize(size);
         content_ = content.get();
         topLevelContent_ = std::move(content);
     }
@@ -45,7 +46,9 @@ void ProgramWindow::hold(std::unique_ptr<QWidget> content, QSize size) {
         // A window destroyed by another client is gone as surely as a closed one.
         loss_ = std::make_unique<X11WindowLossWatch>(window, [this] { content_->close(); });
     }
-    fixedSize_ = std::make_unique<FixedSizeGuard>(window);
+    fixedSize_ = std::make_unique<FixedSizeGuard>(
+        window, system_ == WindowSystem::Wayland ? FixedSizeGuard::Restore::AfterDrawing
+                                                 : FixedSizeGuard::Restore::AtOnce);
 }
 
 QWidget& ProgramWindow::topLevel() const {
@@ -57,15 +60,14 @@ void ProgramWindow::showAndActivate() {
     if (frame_)
         decorationMode_ = WaylandDecorationMode::bind([this](bool ownTitleBar) {
             frame_->showOwnDecoration(ownTitleBar);
-            // Qt has told the compositor the new minimum size alone.
-            tellCompositorTheFixedSize(*frame_->windowHandle(), frame_->minimumSize());
+            tellCompositorTheFixedSize(*frame_->windowHandle(), frame_->sizeHint());
         });
     window.show();
     if (decorationMode_)
         decorationMode_->ask(*window.windowHandle());
-    // Qt must not hold the frame to a maximum size itself (see wayland_size_hints.h).
+    // Qt must not hold the frame to a size itself (see wayland_size_hints.h).
     if (frame_)
-        tellCompositorTheFixedSize(*window.windowHandle(), window.minimumSize());
+        tellCompositorTheFixedSize(*window.windowHandle(), window.sizeHint());
     window.activateWindow();
 }
 

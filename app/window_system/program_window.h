@@ -39,8 +39,9 @@ public:
 
     WindowSystem windowSystem() const { return system_; }
     // Makes `content` the window's one content at its one `size`, and owns it from now on
-    // (through the frame, where there is one). Closing the window closes the content, and the
-    // content decides.
+    // (through the frame, where there is one). The window system is told that the window keeps
+    // that size; where it imposes another all the same (a tiling layout), the content takes
+    // it. Closing the window closes the content, and the content decides.
     void hold(std::unique_ptr<QWidget> content, QSize size);
     // The window to show: the content, or the frame around it. Valid once it holds content.
     QWidget& topLevel() const;

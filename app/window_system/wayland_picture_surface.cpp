@@ -128,28 +128,12 @@ WaylandPictureSurface::State WaylandPictureSurface::placeOnWindow() {
     wl_surface_set_opaque_region(surface_, everywhere);
     wl_region_destroy(everywhere);
     subsurface_ = wl_subcompositor_get_subsurface(globals.subcompositor, surface_, parent);
-    const QPoint at = placeInWindow();
+    // The window's surface has the top-level widget's coordinates at this scale.
+    const QPoint at = area_.mapTo(area_.window(), pictureRect_.topLeft() + changing_.topLeft());
     wl_subsurface_set_position(subsurface_, at.x(), at.y());
     wl_subsurface_set_desync(subsurface_);
-    // The area keeps its place in its parent; what moves is the content in the window.
-    for (QWidget* widget = area_.parentWidget(); widget && !widget->isWindow();
-         widget = widget->parentWidget())
-        widget->installEventFilter(this);
     qCDebug(pictureSurfaceLog, "the pictures are shown from a subsurface at scale %d", scale);
     return State::Placed;
-}
-
-QPoint WaylandPictureSurface::placeInWindow() const {
-    // The window's surface has the top-level widget's coordinates at this scale.
-    return area_.mapTo(area_.window(), pictureRect_.topLeft() + changing_.topLeft());
-}
-
-bool WaylandPictureSurface::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::Move) {
-        const QPoint at = placeInWindow();
-        wl_subsurface_set_position(subsurface_, at.x(), at.y());
-    }
-    return false;
 }
 
 bool WaylandPictureSurface::makeBuffers(int scale) {

@@ -2,7 +2,6 @@
 
 #include "picture_surface.h"
 
-#include <QObject>
 #include <QRect>
 #include <QTimer>
 
@@ -34,11 +33,7 @@ struct wl_surface;
 // alone reads the connection then; a queue of the program's own would need a reader of its
 // own beside Qt's. A compositor that does not answer (the window hidden) is given up on after
 // a while, as the screen sync does.
-//
-// The subsurface follows the area where the window's layout moves it (the program's own title
-// bar shown or hidden, say): its new place takes effect with Qt's commit of the window drawn
-// with the area there.
-class WaylandPictureSurface : public QObject, public PictureSurface {
+class WaylandPictureSurface : public PictureSurface {
 public:
     // The surface for `pictures` (in `memory`'s pool) in `area`, drawn at `pictureRect` (area
     // coordinates), of which only `changing` (picture coordinates) differs between them. Null,
@@ -56,17 +51,12 @@ public:
     // subsurface in place.
     bool show(const QImage& picture) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     WaylandPictureSurface(const QWidget& area, QRect pictureRect,
                           std::span<const QImage* const> pictures, QRect changing,
                           const WaylandPictureMemory& memory);
     enum class State { Waiting, Placed, Refused };
     State placeOnWindow();
-    // Where the subsurface belongs in the window's surface.
-    QPoint placeInWindow() const;
     bool makeBuffers(int scale);
     void commit(int index);
     static void onFrameDone(void* data, wl_callback* callback, unsigned time);

@@ -18,32 +18,38 @@ WaylandWindowFrame::WaylandWindowFrame()
     layout_->setContentsMargins(OutlineWidth, OutlineWidth, OutlineWidth, OutlineWidth);
     layout_->setSpacing(0);
     // The frame is as large as its title bar and the window it holds. The compositor is told
-    // that it is no larger, but Qt must let it grow (see wayland_size_hints.h) while the
-    // compositor holds it maximized, until it is restored.
-    layout_->setSizeConstraint(QLayout::SetMinimumSize);
-    layout_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // that it keeps that size, but Qt must let it take any other size the compositor imposes
+    // (see wayland_size_hints.h), and the window it holds takes what the title bar leaves.
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
     layout_->addWidget(titleBar_);
 }
 
-QWidget& WaylandWindowFrame::hold(std::unique_ptr<QWidget> client) {
+QWidget& WaylandWindowFrame::hold(std::unique_ptr<QWidget> client, QSize size) {
     // The layout makes it a child of the frame, which deletes it with its other children.
     client_ = client.release();
-    layout_->addWidget(client_);
+    clientSize_ = size;
+    client_->resize(size);
+    layout_->addWidget(client_, 1);
+    // Set here rather than left to Qt, which would hold a new window to a part of the screen.
+    resize(sizeHint());
     setWindowTitle(client_->windowTitle());
     setWindowIcon(client_->windowIcon());
     return *client_;
 }
 
+QSize WaylandWindowFrame::sizeHint() const {
+    const QMargins margins = layout_->contentsMargins();
+    const int barHeight = titleBar_->isHidden() ? 0 : titleBar_->sizeHint().height();
+    return QSize(clientSize_.width(), barHeight + clientSize_.height()).grownBy(margins);
+}
+
 void WaylandWindowFrame::showOwnDecoration(bool shown) {
-    const bool atOwnSize = size() == minimumSize();
+    const bool atOwnSize = size() == sizeHint();
     const int outline = shown ? OutlineWidth : 0;
     layout_->setContentsMargins(outline, outline, outline, outline);
-    // Showing the bar lays the frame out at once: with its outline already settled, the frame
-    // changes size once.
     titleBar_->setVisible(shown);
-    layout_->activate();
     if (atOwnSize)
-        resize(minimumSize());
+        resize(sizeHint());
     update();
 }
 
@@ -54,11 +60,12 @@ bool WaylandWindowFrame::event(QEvent* event) {
 }
 
 void WaylandWindowFrame::paintEvent(QPaintEvent*) {
-    if (titleBar_->isHidden())
-        return;
+    // Filled rather than stroked: whole device pixels at any scale of the screen, with no gap
+    // between the outline and what it holds.
+    const QRegion outline = QRegion(rect()) - rect().marginsRemoved(layout_->contentsMargins());
     QPainter painter(this);
-    painter.setPen(isActiveWindow() ? OutlineActive : OutlineInactive);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    for (const QRect& part : outline)
+        painter.fillRect(part, isActiveWindow() ? OutlineActive : OutlineInactive);
 }
 
 void WaylandWindowFrame::closeEvent(QCloseEvent* event) {

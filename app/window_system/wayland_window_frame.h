@@ -20,8 +20,11 @@ class WaylandWindowFrame : public QWidget {
 public:
     WaylandWindowFrame();
 
-    // Shows `client` below the title bar, at its own fixed size, and owns it from now on.
-    QWidget& hold(std::unique_ptr<QWidget> client);
+    // Shows `client` below the title bar, at `size` unless the compositor imposes another size
+    // on the frame, and owns it from now on.
+    QWidget& hold(std::unique_ptr<QWidget> client, QSize size);
+    // The frame around the client at its own size: the size the compositor is told it keeps.
+    QSize sizeHint() const override;
 
     WindowTitleBar& titleBar() { return *titleBar_; }
     // Shows or hides the title bar and the outline. A frame at its own size takes its new one
@@ -37,4 +40,5 @@ private:
     QVBoxLayout* layout_;
     WindowTitleBar* titleBar_;
     QWidget* client_ = nullptr;
+    QSize clientSize_;
 };

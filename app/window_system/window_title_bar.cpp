@@ -117,8 +117,8 @@ void WindowTitleBar::paintEvent(QPaintEvent*) {
     } else {
         painter.fillRect(rect(), TitleBarPalette::BarInactive);
     }
-    painter.setPen(TitleBarPalette::Separator);
-    painter.drawLine(0, BarHeight - 1, width() - 1, BarHeight - 1);
+    // Filled rather than stroked: a whole row of device pixels at any scale of the screen.
+    painter.fillRect(QRect(0, BarHeight - 1, width(), 1), TitleBarPalette::Separator);
 
     if (!active)
         painter.setOpacity(InactiveIconOpacity);

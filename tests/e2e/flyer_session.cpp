@@ -2,12 +2,13 @@
 
 #include "blank_cursor_theme.h"
 #include "polling.h"
+#include "tool_run.h"
 
 #include <QDir>
 
 namespace {
 
-constexpr int ToolTimeoutMs = 10'000;
+constexpr int StartTimeoutMs = 10'000;
 constexpr int KillTimeoutMs = 5'000;
 const QString WindowNamePattern = QStringLiteral("ESC to Quit");
 
@@ -114,7 +115,7 @@ bool FlyerSession::launch(const QString& program) {
     program_.setProcessEnvironment(programEnvironment());
     program_.setProcessChannelMode(QProcess::MergedChannels);
     program_.start(program, {});
-    if (!program_.waitForStarted(ToolTimeoutMs))
+    if (!program_.waitForStarted(StartTimeoutMs))
         return fail(QStringLiteral("cannot start the program: %1").arg(program_.errorString()));
 
     if (wayland_) {
@@ -194,24 +195,7 @@ QString FlyerSession::saveScreenshot(const QRect& rect, const QString& what) con
 
 std::optional<QString> FlyerSession::runTool(const QString& program,
                                              const QStringList& arguments) const {
-    QProcess tool;
-    tool.setProcessEnvironment(toolEnvironment_);
-    tool.start(program, arguments);
-    const bool ended = tool.waitForFinished(ToolTimeoutMs);
-    if (ended && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
-        return QString::fromUtf8(tool.readAllStandardOutput());
-    // The test that called it only knows that it failed: say why here.
-    const QString how = tool.error() == QProcess::FailedToStart ? tool.errorString()
-                        : !ended ? QStringLiteral("did not end within %1 ms").arg(ToolTimeoutMs)
-                        : tool.exitStatus() == QProcess::CrashExit
-                            ? QStringLiteral("crashed")
-                            : QStringLiteral("ended with status %1").arg(tool.exitCode());
-    tool.kill();
-    tool.waitForFinished(KillTimeoutMs);
-    qWarning("%s %s: %s; it wrote: %s%s", qPrintable(program), qPrintable(arguments.join(' ')),
-             qPrintable(how), tool.readAllStandardOutput().constData(),
-             tool.readAllStandardError().constData());
-    return std::nullopt;
+    return ::runTool(toolEnvironment_, program, arguments);
 }
 
 bool FlyerSession::dragTitleBar(QPoint from, QPoint by) const {

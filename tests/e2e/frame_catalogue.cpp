@@ -59,13 +59,34 @@ bool FrameCatalogue::load(const QString& dir) {
 }
 
 FrameLikeness FrameCatalogue::likeness(const QImage& picture) const {
+    if (picture.size() != FrameSize)
+        return closest(QImage(), frames_);
+    return closest(picture, frames_);
+}
+
+FrameLikeness FrameCatalogue::resampledLikeness(const QImage& picture) const {
+    if (picture.isNull())
+        return closest(QImage(), frames_);
+    if (resampled_[0].size() != picture.size()) {
+        for (int i = 0; i < FrameCount; ++i)
+            resampled_[static_cast<std::size_t>(i)] =
+                frame(i)
+                    .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(QImage::Format_RGB32);
+    }
+    return closest(picture, resampled_);
+}
+
+// A null picture resembles no frame.
+FrameLikeness FrameCatalogue::closest(const QImage& picture, const Frames& frames) {
     FrameLikeness result{-1, std::numeric_limits<double>::infinity(),
                          std::numeric_limits<double>::infinity()};
-    if (picture.size() != FrameSize)
+    if (picture.isNull())
         return result;
     const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
     for (int i = 0; i < FrameCount; ++i) {
-        const double difference = meanAbsoluteDifference(pixels, frame(i));
+        const double difference =
+            meanAbsoluteDifference(pixels, frames.at(static_cast<std::size_t>(i)));
         if (difference < result.difference) {
             result.runnerUpDifference = result.difference;
             result.difference = difference;

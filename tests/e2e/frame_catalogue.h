@@ -30,6 +30,9 @@ public:
     bool load(const QString& dir);
 
     FrameLikeness likeness(const QImage& picture) const;
+    // The same for a picture of another size, against the frames resampled to its size as
+    // QImage::scaled does it smoothly.
+    FrameLikeness resampledLikeness(const QImage& picture) const;
     // The frame the picture shows, if it shows exactly one: a torn, shifted or foreign
     // picture shows none.
     std::optional<int> identify(const QImage& picture) const;
@@ -42,6 +45,11 @@ public:
 private:
     const QImage& frame(int index) const { return frames_.at(static_cast<std::size_t>(index)); }
 
-    std::array<QImage, FrameCount> frames_;
+    using Frames = std::array<QImage, FrameCount>;
+    static FrameLikeness closest(const QImage& picture, const Frames& frames);
+
+    Frames frames_;
+    // The frames at the size last asked for: a tiled window keeps its size for many looks.
+    mutable Frames resampled_;
     QString error_;
 };

@@ -81,6 +81,39 @@ private slots:
         QVERIFY2(watch.waitForFrame(stoppedOn, PassTimeout), qPrintable(watch.describe()));
         QVERIFY2(watch.staysOn(stoppedOn), qPrintable(watch.describe()));
     }
+
+    // The sunken edge at the output's scale: each of its lines is as many device pixels wide as
+    // the scale, in its own colour, with nothing else between them.
+    void theSunkenEdgeCoversWholeDevicePixels() {
+        using Edge = DisplayArea::SunkenEdge;
+        const QImage shown = session_.grabScreen(QRect(QPoint(0, 0), ClientSize))
+                                 .convertToFormat(QImage::Format_RGB32);
+        const int scale = shown.width() / ClientSize.width();
+        // Device pixels across the edge, from outside in: along the top at x = 300, along the
+        // left at y = 200, and along the right at y = 200, from the inside out.
+        const QRgb top[] = {Edge::OuterTopLeft, Edge::InnerTopLeft};
+        const QRgb right[] = {Edge::InnerBottomRight, Edge::OuterBottomRight};
+        const int rightEdge = (ClientSize.width() - 2) * scale;
+        QString wrong;
+        for (int i = 0; i < 2 * scale; ++i) {
+            const QRgb edge = top[i / scale];
+            const QRgb fromTop = shown.pixel(300 * scale, i) & 0xffffff;
+            const QRgb fromLeft = shown.pixel(i, 200 * scale) & 0xffffff;
+            const QRgb fromRight = shown.pixel(rightEdge + i, 200 * scale) & 0xffffff;
+            if (fromTop != (edge & 0xffffff) || fromLeft != (edge & 0xffffff) ||
+                fromRight != (right[i / scale] & 0xffffff))
+                wrong += QStringLiteral(" device pixel %1: top %2, left %3, right %4;")
+                             .arg(i)
+                             .arg(fromTop, 6, 16, QLatin1Char('0'))
+                             .arg(fromLeft, 6, 16, QLatin1Char('0'))
+                             .arg(fromRight, 6, 16, QLatin1Char('0'));
+        }
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("at scale %1 the edge is wrong:%2 (%3)")
+                                .arg(scale)
+                                .arg(wrong, session_.saveScreenshot(QRect(0, 0, 40, 40),
+                                                                    QStringLiteral("edge")))));
+    }
 };
 
 QTEST_GUILESS_MAIN(PixelsTest)

@@ -75,6 +75,10 @@ QImage XDisplay::grab(xcb_window_t window, const QRect& rect) const {
     return view.copy();
 }
 
+xcb_window_t XDisplay::root() const {
+    return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+}
+
 bool XDisplay::requestClose(xcb_window_t window) const {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;

@@ -24,6 +24,9 @@ public:
     // when the window cannot be read.
     QImage grab(xcb_window_t window, const QRect& rect) const;
 
+    // The root window: its pixels are the whole screen, whatever windows lie on it.
+    xcb_window_t root() const;
+
     // WM_DELETE_WINDOW through WM_PROTOCOLS, as a window manager's close button sends it.
     bool requestClose(xcb_window_t window) const;
 

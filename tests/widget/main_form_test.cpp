@@ -42,6 +42,8 @@ private slots:
     void onlyANewFrameIsPainted();
     void sunkenEdgeAroundAnUntouchedPicture_data();
     void sunkenEdgeAroundAnUntouchedPicture();
+    void imposedSizeShowsThePictureWhole_data();
+    void imposedSizeShowsThePictureWhole();
 };
 
 using Script = LoopDriver::Script;
@@ -79,7 +81,10 @@ void MainFormTest::windowAndDisplayArea() {
 
     QCOMPARE(area.focusPolicy(), Qt::StrongFocus);
     QCOMPARE(form.focusPolicy(), Qt::NoFocus);
-    QCOMPARE(form.findChildren<QWidget*>(), QList<QWidget*>{&area});
+    // The area runs past the view's bottom edge: its parent shows the top rows only.
+    QCOMPARE(form.findChildren<QWidget*>().size(), 2);
+    QCOMPARE(area.parentWidget()->parentWidget(), &form);
+    QCOMPARE(area.parentWidget()->geometry(), QRect(0, 0, 704, 493));
 
     for (int i = 0; i < FrameCount; ++i) {
         QCOMPARE(form.holders()[i].name, QStringLiteral("Image%1").arg(i + 1));
@@ -468,6 +473,58 @@ void MainFormTest::sunkenEdgeAroundAnUntouchedPicture() {
     QImage background(700, 764 - picture.height(), QImage::Format_RGB32);
     background.fill(area.palette().window().color());
     QCOMPARE(drawn.copy(QRect(2, 2 + picture.height(), 700, background.height())), background);
+}
+
+void MainFormTest::imposedSizeShowsThePictureWhole_data() {
+    QTest::addColumn<QSize>("size"); // imposed on the form
+    QTest::addColumn<QRect>("view"); // where the view lies in it
+    QTest::newRow("larger: centred") << QSize(1396, 842) << QRect(346, 174, 704, 493);
+    QTest::newRow("narrower: shrunk") << QSize(696, 842) << QRect(0, 177, 696, 487);
+    QTest::newRow("lower: shrunk") << QSize(900, 418) << QRect(151, 0, 597, 418);
+}
+
+void MainFormTest::imposedSizeShowsThePictureWhole() {
+    QFETCH(QSize, size);
+    QFETCH(QRect, view);
+    // As a tiling compositor imposes a size on the program's frame.
+    LoopDriver driver(WindowSystem::Wayland);
+    MainForm& form = driver.form;
+    QWidget& frame = driver.window.topLevel();
+    frame.setAttribute(Qt::WA_ShowWithoutActivating);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.resize(size + (frame.size() - form.size()));
+    QTRY_COMPARE(form.size(), size);
+    // The pointer at the bottom-right pixel of the picture as shown: as slow as at the
+    // picture's own bottom-right corner.
+    const QSize shown = view.size() - QSize(4, 3);
+    const QString corner = QStringLiteral("move:%1,%2").arg(shown.width() + 1).arg(shown.height() + 1);
+    QCOMPARE(driver.run(3, {{2, corner}}), Frames({1, 2, 3}));
+    LoopDriver ownSize;
+    ownSize.run(3, {{2, "move:701,491"}});
+    QCOMPARE(driver.pauses.last(), ownSize.pauses.last());
+
+    const QImage drawn = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor fill = form.palette().window().color();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (!view.contains(x, y) && drawn.pixelColor(x, y) != fill)
+                QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(
+                    drawn.pixelColor(x, y).name())));
+    // The view is the fixed window's, with the picture whole inside its edge: resampled where
+    // it is shrunk.
+    const QImage own = ownSize.form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage& picture = form.holders()[3].picture;
+    const QImage expected =
+        shown == picture.size()
+            ? own.copy(QRect(QPoint(0, 0), view.size()))
+            : picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_RGB32);
+    const QRect compared = shown == picture.size() ? view : QRect(view.topLeft() + QPoint(2, 2), shown);
+    QCOMPARE(drawn.copy(compared), expected);
+    QCOMPARE(drawn.pixelColor(view.topLeft()), QColor(DisplayArea::SunkenEdge::OuterTopLeft));
+    QCOMPARE(drawn.pixelColor(view.bottomRight() - QPoint(0, 1)),
+             QColor(DisplayArea::SunkenEdge::OuterBottomRight));
 }
 
 QTEST_MAIN(MainFormTest)

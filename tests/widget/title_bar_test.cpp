@@ -155,8 +155,10 @@ void TitleBarTest::frameHoldsTheProgramWindow() {
     QCOMPARE(frame.titleBar().geometry(), QRect(1, 1, 704, barHeight));
     QCOMPARE(form.geometry(), QRect(1, 1 + barHeight, 704, 493));
     QCOMPARE(frame.size(), QSize(706, 495 + barHeight));
-    QCOMPARE(frame.minimumSize(), frame.size());
-    // The compositor, not Qt, holds the frame to that size (wayland_size_hints.h).
+    // The compositor, not Qt, holds the frame to that size (wayland_size_hints.h): Qt takes any
+    // size the compositor imposes.
+    QCOMPARE(frame.sizeHint(), frame.size());
+    QCOMPARE(frame.minimumSize(), QSize(0, 0));
     QCOMPARE(frame.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QCOMPARE(form.windowHandle(), nullptr);
 
@@ -191,21 +193,16 @@ void TitleBarTest::frameFollowsWhoDrawsTheTitleBar() {
     frame.showOwnDecoration(false);
     if (ownTitleBar)
         frame.showOwnDecoration(true);
-    // Settled at once: the compositor is told the frame's minimum size right after.
+    // The size the compositor is told right after.
     const int barHeight = frame.titleBar().sizeHint().height();
     const QSize own = ownTitleBar ? QSize(706, 495 + barHeight) : QSize(704, 493);
-    QCOMPARE(frame.minimumSize(), own);
+    QCOMPARE(frame.sizeHint(), own);
     QCOMPARE(frame.titleBar().isVisible(), ownTitleBar);
-    QTRY_COMPARE(frame.size(), imposed.isValid() ? imposed : own);
-    if (!imposed.isValid()) {
-        QCOMPARE(driver.form.geometry(),
-                 QRect(ownTitleBar ? QPoint(1, 1 + barHeight) : QPoint(0, 0), QSize(704, 493)));
-        return;
-    }
-    // The compositor's decoration surrounds the frame: no outline of the program's own.
-    const QImage image = frame.grab().toImage();
-    QCOMPARE(QColor(image.pixel(frame.width() - 1, frame.height() - 1)),
-             frame.palette().color(QPalette::Window));
+    const QSize size = imposed.isValid() ? imposed : own;
+    QTRY_COMPARE(frame.size(), size);
+    // The form takes all that the title bar and the outline leave, or the whole frame.
+    const QMargins around = ownTitleBar ? QMargins(1, 1 + barHeight, 1, 1) : QMargins();
+    QTRY_COMPARE(driver.form.geometry(), QRect(QPoint(), size).marginsRemoved(around));
 }
 
 void TitleBarTest::closingTheFrameEndsTheProgram_data() {

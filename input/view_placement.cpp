@@ -1,0 +1,34 @@
+#include "view_placement.h"
+
+#include <algorithm>
+#include <cmath>
+
+ViewPlacement placeView(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight,
+                        ViewFrame frame) {
+    const int aroundWidth = 2 * frame.border;
+    // The border's bottom edge lies below the rows the view shows.
+    const int aroundHeight = frame.border + frame.rowsBelow;
+    ViewPlacement view{.pictureWidth = pictureWidth, .pictureHeight = pictureHeight};
+    if (windowWidth < pictureWidth + aroundWidth || windowHeight < pictureHeight + aroundHeight) {
+        const double scale =
+            std::min(static_cast<double>(windowWidth - aroundWidth) / pictureWidth,
+                     static_cast<double>(windowHeight - aroundHeight) / pictureHeight);
+        // Whatever the window, a picture of a pixel or more: a view larger than the window is
+        // cut by it, but never to nothing.
+        view.pictureWidth = std::max(1, static_cast<int>(std::lround(pictureWidth * scale)));
+        view.pictureHeight = std::max(1, static_cast<int>(std::lround(pictureHeight * scale)));
+    }
+    view.width = view.pictureWidth + aroundWidth;
+    view.height = view.pictureHeight + aroundHeight;
+    view.left = std::max(0, (windowWidth - view.width) / 2);
+    view.top = std::max(0, (windowHeight - view.height) / 2);
+    return view;
+}
+
+int unscaledPixel(int shown, int shownSize, int size) {
+    if (shownSize == size)
+        return shown;
+    // The first and last shown pixels are the picture's first and last.
+    const double ratio = shownSize > 1 ? static_cast<double>(size - 1) / (shownSize - 1) : size;
+    return static_cast<int>(std::lround(shown * ratio));
+}

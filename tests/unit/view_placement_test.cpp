@@ -1,0 +1,59 @@
+#include "view_placement.h"
+
+#include <QTest>
+
+// The program's view: a 700 × 490 picture in a 2-px border, one background row below it.
+constexpr int PictureWidth = 700;
+constexpr int PictureHeight = 490;
+constexpr ViewFrame Frame{.border = 2, .rowsBelow = 1};
+
+class ViewPlacementTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void placement_data();
+    void placement();
+    void shownPixelsKeepThePicturesMeasure();
+};
+
+void ViewPlacementTest::placement_data() {
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QRect>("view");
+    QTest::addColumn<QSize>("picture");
+    QTest::newRow("its own size") << QSize(704, 493) << QRect(0, 0, 704, 493) << QSize(700, 490);
+    // Odd leftovers leave the extra pixel on the right and below.
+    QTest::newRow("larger, centred") << QSize(1396, 871) << QRect(346, 189, 704, 493)
+                                     << QSize(700, 490);
+    QTest::newRow("one pixel wider") << QSize(705, 493) << QRect(0, 0, 704, 493)
+                                     << QSize(700, 490);
+    QTest::newRow("narrower") << QSize(696, 871) << QRect(0, 192, 696, 487) << QSize(692, 484);
+    QTest::newRow("shorter") << QSize(1396, 418) << QRect(399, 0, 597, 418) << QSize(593, 415);
+    QTest::newRow("both smaller") << QSize(400, 400) << QRect(0, 60, 400, 280)
+                                  << QSize(396, 277);
+    QTest::newRow("nothing left") << QSize(3, 3) << QRect(0, 0, 5, 4) << QSize(1, 1);
+}
+
+void ViewPlacementTest::placement() {
+    QFETCH(QSize, window);
+    QFETCH(QRect, view);
+    QFETCH(QSize, picture);
+    const ViewPlacement placed =
+        placeView(window.width(), window.height(), PictureWidth, PictureHeight, Frame);
+    QCOMPARE(QRect(placed.left, placed.top, placed.width, placed.height), view);
+    QCOMPARE(QSize(placed.pictureWidth, placed.pictureHeight), picture);
+}
+
+void ViewPlacementTest::shownPixelsKeepThePicturesMeasure() {
+    // At its own size, every pixel is itself, beyond the picture too.
+    for (int x : {-5, 0, 699, 750})
+        QCOMPARE(unscaledPixel(x, 700, 700), x);
+    // Shrunk, the first and last shown pixels still reach the picture's first and last, and
+    // pixels beyond it keep counting at the shown measure.
+    QCOMPARE(unscaledPixel(0, 350, 700), 0);
+    QCOMPARE(unscaledPixel(349, 350, 700), 699);
+    QCOMPARE(unscaledPixel(-1, 350, 700), -2);
+    QCOMPARE(unscaledPixel(691, 692, 700), 699);
+}
+
+QTEST_APPLESS_MAIN(ViewPlacementTest)
+#include "view_placement_test.moc"
