@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int OutlineWidth = 1;
 const QColor OutlineActive{0x6f, 0x75, 0x7e};
@@ -44,13 +46,27 @@ QSize WaylandWindowFrame::sizeHint() const {
 }
 
 void WaylandWindowFrame::showOwnDecoration(bool shown) {
-    const bool atOwnSize = size() == sizeHint();
+    const QSize former = sizeHint();
+    const bool atOwnSize = size() == former;
+    // Laid out once, at the new size: a layout at the old one would place the form, and with it
+    // the picture surface, where it is not going to stay.
+    layout_->setEnabled(false);
     const int outline = shown ? OutlineWidth : 0;
     layout_->setContentsMargins(outline, outline, outline, outline);
     titleBar_->setVisible(shown);
     if (atOwnSize)
         resize(sizeHint());
+    layout_->setEnabled(true);
+    layout_->activate();
     update();
+    formerOwnSize_ = atOwnSize ? former : QSize();
+}
+
+void WaylandWindowFrame::resizeEvent(QResizeEvent* event) {
+    // The compositor's configure that brings a new decoration mode may still carry the frame's
+    // size from before it: the frame keeps its new own size instead.
+    if (event->size() == std::exchange(formerOwnSize_, QSize()))
+        resize(sizeHint());
 }
 
 bool WaylandWindowFrame::event(QEvent* event) {

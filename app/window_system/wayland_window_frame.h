@@ -34,6 +34,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -41,4 +42,6 @@ private:
     WindowTitleBar* titleBar_;
     QWidget* client_ = nullptr;
     QSize clientSize_;
+    // The frame's own size before its title bar last came or went, until its next resize.
+    QSize formerOwnSize_;
 };
