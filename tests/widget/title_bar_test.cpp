@@ -200,6 +200,12 @@ void TitleBarTest::frameFollowsWhoDrawsTheTitleBar() {
     QCOMPARE(frame.titleBar().isVisible(), ownTitleBar);
     const QSize size = imposed.isValid() ? imposed : own;
     QTRY_COMPARE(frame.size(), size);
+    if (!imposed.isValid()) {
+        // The compositor's configure that brings the change may carry the size from before it.
+        frame.resize(ownTitleBar ? QSize(704, 493) : QSize(706, 495 + barHeight));
+        QCoreApplication::processEvents();
+        QCOMPARE(frame.size(), own);
+    }
     // The form takes all that the title bar and the outline leave, or the whole frame.
     const QMargins around = ownTitleBar ? QMargins(1, 1 + barHeight, 1, 1) : QMargins();
     QTRY_COMPARE(driver.form.geometry(), QRect(QPoint(), size).marginsRemoved(around));
