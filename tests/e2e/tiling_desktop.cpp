@@ -128,9 +128,8 @@ bool TilingDesktop::prepare() {
     const QString config = runtimeDir_.filePath(QStringLiteral("desktop.conf"));
     if (kind_ == Kind::Sway ? !startSway(config) : !startI3(config))
         return false;
-    if (!runTool(toolEnvironment_, QStringLiteral("xdotool"),
-                 {QStringLiteral("mousemove"), QString::number(PointerParking.x()),
-                  QString::number(PointerParking.y())}))
+    if (!hands({QStringLiteral("mousemove"), QString::number(PointerParking.x()),
+                QString::number(PointerParking.y())}))
         return fail(QStringLiteral("cannot park the pointer"));
     return true;
 }
@@ -291,6 +290,10 @@ QString TilingDesktop::programOutput() const {
         }
     }
     return said;
+}
+
+bool TilingDesktop::hands(const QStringList& words) const {
+    return runTool(toolEnvironment_, QStringLiteral("xdotool"), words).has_value();
 }
 
 bool TilingDesktop::command(const QString& command) const {

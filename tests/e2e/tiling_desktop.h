@@ -66,6 +66,9 @@ public:
     // The same, left running while the test looks at the screen; null if it cannot start.
     std::unique_ptr<QProcess> startCommand(const QString& command) const;
 
+    // The viewer's hands on the X server that shows the desktop, in xdotool's words.
+    bool hands(const QStringList& words) const;
+
     std::optional<QList<DesktopView>> views() const;
     std::optional<DesktopView> view(qint64 id) const;
 

@@ -2,6 +2,7 @@
 #include "polling.h"
 #include "tiling_desktop.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -327,6 +328,49 @@ private slots:
                  qPrintable(failure));
         QVERIFY(desktop_.command(TilingDesktop::only(*id) + QStringLiteral("floating enable")));
         QVERIFY2(floatsAtItsFixedSize(*id, "floated-again", failure), qPrintable(failure));
+    }
+
+    // Dragged by the desktop's title bar, the window still takes the pointer's pace at once:
+    // the drag left nothing of itself with the program.
+    void pointerSetsThePaceAfterADragByTheDesktopsTitleBar() {
+        const std::optional<qint64> id = launch();
+        QVERIFY(id);
+        QString failure;
+        QVERIFY2(floatsAtItsFixedSize(*id, "before-drag", failure), qPrintable(failure));
+        const QRect before = desktop_.view(*id)->content;
+        const auto at = [](QPoint point) {
+            return QStringList{QStringLiteral("mousemove"), QString::number(point.x()),
+                               QString::number(point.y())};
+        };
+        // Held and moved in steps, as a hand would, on the middle of the title bar.
+        const QPoint grip(before.center().x(), before.top() - 6);
+        const QStringList pause{QStringLiteral("sleep"), QStringLiteral("0.05")};
+        QStringList drag = at(grip) << QStringLiteral("mousedown") << QStringLiteral("1") << pause;
+        for (int step = 1; step <= 3; ++step)
+            drag << at(grip + QPoint(20, 15) * step) << pause;
+        drag << QStringLiteral("mouseup") << QStringLiteral("1");
+        QVERIFY(desktop_.hands(drag));
+        QVERIFY(pollFor(
+            [&] {
+                const std::optional<DesktopView> view = desktop_.view(*id);
+                return view && view->content.topLeft() != before.topLeft();
+            },
+            SettleTimeout));
+        const QRect moved = desktop_.view(*id)->content;
+
+        // The picture's first pixel sets the fastest pace, from the end of the pass on show:
+        // every frame within a few seconds, where the start-up pace shows one each 3 s.
+        QVERIFY(desktop_.hands(at(moved.topLeft() + PictureRect.topLeft())));
+        QSet<int> seen;
+        const auto end = std::chrono::steady_clock::now() + PassTimeout;
+        while (seen.size() < FrameCount && std::chrono::steady_clock::now() < end)
+            if (const std::optional<int> frame = desktop_.frames().identify(
+                    desktop_.grab(PictureRect.translated(moved.topLeft()))))
+                seen.insert(*frame);
+        QVERIFY2(seen.size() == FrameCount,
+                 qPrintable(QStringLiteral("%1 s after the pointer came, only %2 frames showed")
+                                .arg(PassTimeout.count() / 1000)
+                                .arg(seen.size())));
     }
 
     // The window asked to fill the screen keeps its fixed size: the screen shows no window of
