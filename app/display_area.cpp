@@ -1,6 +1,7 @@
 #include "display_area.h"
 
 #include "key_rules.h"
+#include "resampled_picture.h"
 #include "view_placement.h"
 
 #include <QGuiApplication>
@@ -86,40 +87,65 @@ void DisplayArea::showPicturesAt(QSize ownSize, QSize shownSize) {
 }
 
 const QImage& DisplayArea::shownPicture() {
-    if (showsPicturesAtOwnSize() || picture_->size() != ownSize_)
+    const double scale = devicePixelRatioF();
+    // At a whole scale Qt repeats each pixel of the picture as a block of device pixels; at any
+    // other it would repeat some rows and columns and not the rest, so the picture is
+    // resampled to the device pixels it covers instead, and drawn onto them one to one.
+    const QSize size = isWholeScale(scale) ? shownSize_ : pictureDeviceRect().size();
+    if (size == picture_->size() || picture_->size() != ownSize_)
         return *picture_;
+    if (size != resampledSize_) {
+        resampled_.clear();
+        resampledSize_ = size;
+    }
     auto [it, made] = resampled_.try_emplace(picture_);
-    // Smooth scaling shrinks by averaging the pixels each shown pixel covers: no pixel of the
-    // picture is dropped or repeated.
-    if (made)
-        it->second = picture_->scaled(shownSize_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (made) {
+        it->second = resampledPicture(*picture_, size);
+        if (!isWholeScale(scale))
+            it->second.setDevicePixelRatio(scale);
+    }
     return it->second;
 }
 
+QRect DisplayArea::pictureDeviceRect() const {
+    const double scale = devicePixelRatioF();
+    const QPoint at = mapTo(window(), contentsRect().topLeft());
+    const DeviceSpan x = deviceSpan(at.x(), shownSize_.width(), scale);
+    const DeviceSpan y = deviceSpan(at.y(), shownSize_.height(), scale);
+    return {x.start, y.start, x.length, y.length};
+}
+
 QRect DisplayArea::shownRect(QRect area) const {
-    if (showsPicturesAtOwnSize())
+    if (showsPicturesAtOwnSize() && isWholeScale(devicePixelRatioF()))
         return area;
     const double sx = static_cast<double>(shownSize_.width()) / ownSize_.width();
     const double sy = static_cast<double>(shownSize_.height()) / ownSize_.height();
-    constexpr int FilterReach = 2;
     return QRectF(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy)
         .toAlignedRect()
-        .adjusted(-FilterReach, -FilterReach, FilterReach, FilterReach);
+        .adjusted(-ResampleReach, -ResampleReach, ResampleReach, ResampleReach);
 }
 
 void DisplayArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect inner = contentsRect();
-    QRegion background = event->region() & inner;
-    if (picture_) {
-        const QImage& shown = shownPicture();
-        const QRect pictureRect(inner.topLeft(), shown.size());
-        for (const QRect& rect : event->region() & pictureRect)
-            painter.drawImage(rect.topLeft(), shown, rect.translated(-inner.topLeft()));
-        background -= pictureRect;
-    }
-    for (const QRect& rect : background)
+    const QImage* shown = picture_ ? &shownPicture() : nullptr;
+    const QRect pictureRect =
+        shown ? QRect(inner.topLeft(), shown->deviceIndependentSize().toSize()) : QRect();
+    // The background goes first: where it meets the picture in a device pixel that both round
+    // to, the picture keeps it.
+    for (const QRect& rect : (event->region() & inner) - pictureRect)
         painter.fillRect(rect, palette().window());
+    if (shown && shown->devicePixelRatio() == 1) {
+        for (const QRect& rect : event->region() & pictureRect)
+            painter.drawImage(rect.topLeft(), *shown, rect.translated(-inner.topLeft()));
+    } else if (shown) {
+        // Whole, onto the device pixels it was resampled for; the painter's clip keeps the
+        // drawing to the region being painted.
+        const QPointF deviceTopLeft = pictureDeviceRect().topLeft();
+        painter.drawImage(deviceTopLeft / shown->devicePixelRatio() -
+                              QPointF(mapTo(window(), QPoint(0, 0))),
+                          *shown);
+    }
     // Drawn here rather than by the desktop's style, which may draw panels its own way.
     drawSunkenEdge(painter, rect());
 }

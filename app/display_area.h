@@ -72,10 +72,13 @@ private:
     // Whether the viewer sees the picture at this point of the area: inside the border, and
     // inside the window.
     bool showsPictureAt(QPointF position) const;
-    // The picture on show as the area shows it.
+    // The picture on show as the area shows it: at a scale that is no whole number, resampled
+    // to the device pixels it covers, with that scale as its device pixel ratio.
     const QImage& shownPicture();
-    // `area` of the picture at its own size, as it is shown: a little larger where shrunk, for
-    // the filter reaches a pixel or two beyond it.
+    // The device pixels of the window that the picture covers.
+    QRect pictureDeviceRect() const;
+    // `area` of the picture at its own size, as it is shown: a little larger where resampled,
+    // for the filter reaches a pixel or two beyond it.
     QRect shownRect(QRect area) const;
     // The pointer is at `position` (in the area's coordinates), having moved or entered there.
     void pointerAt(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
@@ -85,8 +88,10 @@ private:
     const QImage* picture_ = nullptr;
     QSize ownSize_;
     QSize shownSize_;
-    // The pictures resampled for the size they are shown at, made as each is first shown.
+    // The pictures resampled for the size they are shown at, made as each is first shown, all
+    // of resampledSize_: those of another size or scale are dropped.
     std::unordered_map<const QImage*, QImage> resampled_;
+    QSize resampledSize_;
     QRect changingArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     QRect visibleArea_{0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     bool clickPressed_ = false;

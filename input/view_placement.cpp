@@ -32,3 +32,15 @@ int unscaledPixel(int shown, int shownSize, int size) {
     const double ratio = shownSize > 1 ? static_cast<double>(size - 1) / (shownSize - 1) : size;
     return static_cast<int>(std::lround(shown * ratio));
 }
+
+bool isWholeScale(double scale) {
+    return std::abs(scale - std::round(scale)) < 1e-6;
+}
+
+DeviceSpan deviceSpan(int start, int length, double scale) {
+    // Halves round up, as Qt rounds the edges of a filled rectangle.
+    const auto nearest = [scale](int logical) {
+        return static_cast<int>(std::floor(logical * scale + 0.5));
+    };
+    return {nearest(start), nearest(start + length) - nearest(start)};
+}

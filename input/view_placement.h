@@ -27,3 +27,17 @@ ViewPlacement placeView(int windowWidth, int windowHeight, int pictureWidth, int
 // picture as shown, `shownSize` long. Beyond the picture as well: a pointer held outside it
 // keeps the picture's measure.
 int unscaledPixel(int shown, int shownSize, int size);
+
+// Whether a screen of `scale` device pixels to the logical one shows each logical pixel as a
+// whole block of device pixels.
+bool isWholeScale(double scale);
+
+// A span of the window, `start` and `length` logical pixels, on a screen of `scale` device
+// pixels to the logical one: from the device pixel nearest its start to the one nearest its
+// end, as Qt fills a rectangle there, so that what is drawn beside it meets it with no gap or
+// overlap.
+struct DeviceSpan {
+    int start = 0;
+    int length = 0;
+};
+DeviceSpan deviceSpan(int start, int length, double scale);

@@ -1,6 +1,8 @@
 #include "x11_picture_surface.h"
 
 #include "picture_surface_log.h"
+#include "resampled_picture.h"
+#include "view_placement.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -13,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -86,7 +87,9 @@ struct X11PictureSurface::Resources {
     xcb_window_t child = XCB_NONE;
     xcb_gcontext_t gc = XCB_NONE;
     QRect changing; // in picture coordinates
-    int scale = 1;
+    double scale = 1;
+    QSize deviceSize;                  // the whole picture's, in device pixels
+    QRect deviceChanging;              // the changing part's, in device pixels of the picture
     std::vector<xcb_pixmap_t> pixmaps; // XCB_NONE until first shown
 
     ~Resources() {
@@ -106,15 +109,24 @@ struct X11PictureSurface::Resources {
     xcb_pixmap_t pixmapOf(size_t index, const QImage& picture) {
         if (pixmaps[index] != XCB_NONE)
             return pixmaps[index];
-        QImage part = picture.copy(changing).convertToFormat(QImage::Format_RGB32);
-        if (scale != 1)
-            part = part.scaled(part.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage part = devicePart(picture);
         const xcb_pixmap_t pixmap = xcb_generate_id(connection);
         xcb_create_pixmap(connection, PictureDepth, pixmap, child,
                           static_cast<std::uint16_t>(part.width()),
                           static_cast<std::uint16_t>(part.height()));
         upload(connection, pixmap, gc, part);
         return pixmaps[index] = pixmap;
+    }
+
+    // The changing part of `picture` as the screen shows it: at a whole scale each pixel
+    // repeated, at any other cut from the whole picture resampled as the display area resamples
+    // it, so that it meets what the area draws around it with no seam.
+    QImage devicePart(const QImage& picture) const {
+        if (isWholeScale(scale))
+            return picture.copy(changing)
+                .convertToFormat(QImage::Format_RGB32)
+                .scaled(deviceChanging.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        return resampledPicture(picture, deviceSize).copy(deviceChanging);
     }
 };
 
@@ -125,17 +137,13 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
     const QWidget& window = *area.window();
     const auto parent = static_cast<xcb_window_t>(window.winId());
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    const double ratio = area.devicePixelRatioF();
-    const int scale = static_cast<int>(std::lround(ratio));
+    const double scale = area.devicePixelRatioF();
     const auto refuse = [](const char* why) {
         logPictureFallback(why);
         return nullptr;
     };
     if (!connection || pictures.empty() || changing.isEmpty())
         return refuse("there is no X connection or nothing to show");
-    if (scale < 1 || std::abs(ratio - scale) > 1e-6)
-        return refuse("the window's scale is not a whole number, so pixels cannot be repeated "
-                      "exactly");
     if (!takesPicturesAsTheyAre(connection, parent))
         return refuse("the window is not 24 bits deep in 0xRRGGBB pixels of the machine's byte "
                       "order");
@@ -149,8 +157,18 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
     resources->changing = changing;
     resources->scale = scale;
     resources->pixmaps.assign(pictures.size(), XCB_NONE);
-    const QRect device(area.mapTo(&window, pictureRect.topLeft() + changing.topLeft()) * scale,
-                       changing.size() * scale);
+    const QPoint at = area.mapTo(&window, pictureRect.topLeft());
+    const DeviceSpan x = deviceSpan(at.x(), pictureRect.width(), scale);
+    const DeviceSpan y = deviceSpan(at.y(), pictureRect.height(), scale);
+    resources->deviceSize = QSize(x.length, y.length);
+    // Resampled, the changing part reaches as far beyond it as the filter does.
+    const int reach = isWholeScale(scale) ? 0 : ResampleReach;
+    resources->deviceChanging = QRectF(changing.x() * scale, changing.y() * scale,
+                                       changing.width() * scale, changing.height() * scale)
+                                    .toAlignedRect()
+                                    .adjusted(-reach, -reach, reach, reach) &
+                                QRect(QPoint(0, 0), resources->deviceSize);
+    const QRect device = resources->deviceChanging.translated(x.start, y.start);
     // The child takes the depth and visual of the window it is in; it has no background until
     // the first picture is shown, so the pixels beneath stay until then.
     resources->child = xcb_generate_id(connection);
@@ -166,7 +184,7 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
     xcb_create_gc(connection, resources->gc, resources->child, 0, nullptr);
     xcb_map_window(connection, resources->child);
     xcb_flush(connection);
-    qCDebug(pictureSurfaceLog, "the pictures are shown from server pixmaps at scale %d", scale);
+    qCDebug(pictureSurfaceLog, "the pictures are shown from server pixmaps at scale %g", scale);
     return std::unique_ptr<X11PictureSurface>(
         new X11PictureSurface(std::move(resources), pictures));
 }

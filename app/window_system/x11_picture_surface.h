@@ -10,12 +10,14 @@
 
 class QWidget;
 
-// On X11: the part of the pictures that changes from frame to frame, each uploaded once into a
-// pixmap of the X server (the first with the first frame, the others in the moments after),
-// shown by a child window of the program's window that covers that part. Showing a picture
-// makes its pixmap the child's background and clears the child: the server copies the pixels
-// itself, and repaints them itself after an expose. The child takes no input: the pointer's
-// moves, clicks and crossings go to the window beneath, as before.
+// On X11: the part of the pictures that changes from frame to frame, at the window's scale
+// (each pixel repeated at a whole scale, resampled as the display area resamples it at any
+// other), each uploaded once into a pixmap of the X server (the first with the first frame, the
+// others in the moments after), shown by a child window of the program's window that covers
+// that part. Showing a picture makes its pixmap the child's background and clears the child:
+// the server copies the pixels itself, and repaints them itself after an expose. The child
+// takes no input: the pointer's moves, clicks and crossings go to the window beneath, as
+// before.
 class X11PictureSurface : public PictureSurface {
 public:
     // The surface for `pictures` in `area` (a widget of a native top-level window), drawn at

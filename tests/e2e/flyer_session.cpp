@@ -19,11 +19,11 @@ constexpr QPoint XPointerParking{1000, 740};
 // Weston's output in logical pixels: room for the window, its title bar and weston's panel
 // wherever weston places it. The X screen holds the output window at its scale exactly, so
 // that every pointer position lies over weston.
-QSize westonOutput(int scale) {
+QSize westonOutput(double scale) {
     return scale == 1 ? QSize(1280, 800) : QSize(800, 600);
 }
 // On weston's panel, away from its launcher and clock, where no window goes.
-QPoint westonPointerParking(int scale) {
+QPoint westonPointerParking(double scale) {
     return QPoint(westonOutput(scale).width() / 2, 4) * scale;
 }
 
@@ -39,9 +39,11 @@ bool FlyerSession::prepare() {
         return fail(
             QStringLiteral("E2E_PLATFORM is \"%1\"; it must be xcb or wayland").arg(platform));
     wayland_ = platform == QLatin1String("wayland");
-    scale_ = qEnvironmentVariableIsSet("E2E_SCALE") ? qEnvironmentVariableIntValue("E2E_SCALE") : 1;
-    if (scale_ < 1)
-        return fail(QStringLiteral("E2E_SCALE must be a whole number from 1"));
+    scale_ =
+        qEnvironmentVariableIsSet("E2E_SCALE") ? qEnvironmentVariable("E2E_SCALE").toDouble() : 1;
+    if (scale_ < 1 || (wayland_ && !isWholeScale(scale_)))
+        return fail(
+            QStringLiteral("E2E_SCALE must be a number from 1, and a whole one on Wayland"));
 
     if (!runtimeDir_.isValid())
         return fail(QStringLiteral("cannot make a runtime folder for the program"));
@@ -59,7 +61,7 @@ bool FlyerSession::prepare() {
 bool FlyerSession::startWeston() {
     if (!writeBlankCursorTheme(runtimeDir_.filePath(QStringLiteral("cursors"))))
         return fail(QStringLiteral("cannot write the blank pointer theme"));
-    if (!weston_.start(waylandEnvironment(), westonOutput(scale_), scale_))
+    if (!weston_.start(waylandEnvironment(), westonOutput(scale_), static_cast<int>(scale_)))
         return fail(weston_.error());
     view_ = {weston_.window(), QPoint(), scale_};
     return true;
@@ -85,7 +87,7 @@ QProcessEnvironment FlyerSession::programEnvironment() const {
     if (!wayland_) {
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // A screen of high density, as Qt on X11 knows it: the same window, each pixel doubled.
+        // A screen of high density, as Qt on X11 knows it: the same window, larger.
         if (scale_ != 1)
             environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale_));
         return environment;
@@ -156,7 +158,7 @@ bool FlyerSession::locate() {
 std::optional<QPoint> FlyerSession::findClientArea() const {
     const QImage screen =
         display_.grab(weston_.window(), QRect(QPoint(), westonOutput(scale_) * scale_));
-    const std::optional<QPoint> picture = frames_.findPicture(screen, scale_);
+    const std::optional<QPoint> picture = frames_.findPicture(screen, static_cast<int>(scale_));
     if (!picture)
         return std::nullopt;
     return *picture - PictureRect.topLeft() * scale_;

@@ -37,8 +37,8 @@ inline constexpr QPoint CloseButton{686, -14};
 //   E2E_PLATFORM=xcb (or unset): the program's own window on a bare Xvfb;
 //   E2E_PLATFORM=wayland: the program as a client of weston, which runs on an Xvfb, draws
 //   its output into one X window and takes its input from there;
-//   E2E_SCALE: the scale of the screen (1 unless given): weston's output scale, or Qt's scale
-//   factor on X11.
+//   E2E_SCALE: the scale of the screen (1 unless given): weston's output scale, a whole
+//   number, or Qt's scale factor on X11, which may be a fraction (1.5).
 // Whatever is still running when the session goes is killed.
 class FlyerSession {
 public:
@@ -59,6 +59,9 @@ public:
     const QString& error() const { return error_; }
 
     bool onWayland() const { return wayland_; }
+    // Device pixels to the program's logical one.
+    double scale() const { return scale_; }
+    const FrameCatalogue& frames() const { return frames_; }
     // "X11" or "Wayland", as Qt names the connection.
     QString windowSystem() const;
     // The program's window on X11.
@@ -126,7 +129,7 @@ private:
     std::optional<QPoint> findClientArea() const;
 
     bool wayland_ = false;
-    int scale_ = 1;
+    double scale_ = 1;
     XServer server_;
     Weston weston_;
     XDisplay display_;

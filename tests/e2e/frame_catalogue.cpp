@@ -2,6 +2,7 @@
 
 #include "picture_holders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,12 @@ constexpr int SharedRow = 300;
 // is a few dozen wrong pixels: one torn row, or a flat placeholder frame drawn a pixel off
 // (about 0.1), is above it.
 constexpr double MatchLimit = 0.02;
+// A picture of another size is compared with the frames resampled by QImage's smooth scaling.
+// At a scale of 1.5 another good filter (bilinear, as QPainter's smooth pixmap transform does
+// it) differs from that by less than 0.01; the frame's pixels repeated, as a painter shows a
+// picture at that scale, differ by about 1.4, and the frame resampled twice over (to a pixel
+// larger and back, or to a pixel smaller and up) by 0.7 to 1.1.
+constexpr double ResampleLimit = 0.5;
 // The frames differ from each other by much more than this, even where the beat moves least.
 constexpr double RunnerUpMargin = 0.5;
 
@@ -60,21 +67,31 @@ bool FrameCatalogue::load(const QString& dir) {
 
 FrameLikeness FrameCatalogue::likeness(const QImage& picture) const {
     if (picture.size() != FrameSize)
-        return closest(QImage(), frames_);
+        return resampledLikeness(picture);
     return closest(picture, frames_);
 }
 
 FrameLikeness FrameCatalogue::resampledLikeness(const QImage& picture) const {
     if (picture.isNull())
         return closest(QImage(), frames_);
-    if (resampled_[0].size() != picture.size()) {
+    FrameLikeness likeness = closest(picture, resampledFrames(picture.size()));
+    likeness.allowed = ResampleLimit;
+    return likeness;
+}
+
+const QImage& FrameCatalogue::resampledFrame(int index, QSize size) const {
+    return resampledFrames(size).at(static_cast<std::size_t>(index));
+}
+
+const FrameCatalogue::Frames& FrameCatalogue::resampledFrames(QSize size) const {
+    if (resampled_[0].size() != size) {
         for (int i = 0; i < FrameCount; ++i)
             resampled_[static_cast<std::size_t>(i)] =
                 frame(i)
-                    .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                     .convertToFormat(QImage::Format_RGB32);
     }
-    return closest(picture, resampled_);
+    return resampled_;
 }
 
 // A null picture resembles no frame.
@@ -100,7 +117,7 @@ FrameLikeness FrameCatalogue::closest(const QImage& picture, const Frames& frame
 
 std::optional<int> FrameCatalogue::identify(const QImage& picture) const {
     const FrameLikeness likeness = this->likeness(picture);
-    if (likeness.difference <= MatchLimit &&
+    if (likeness.difference <= std::max(MatchLimit, likeness.allowed) &&
         likeness.runnerUpDifference >= likeness.difference + RunnerUpMargin)
         return likeness.closest;
     return std::nullopt;

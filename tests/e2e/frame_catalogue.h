@@ -19,6 +19,10 @@ struct FrameLikeness {
     int closest = -1;
     double difference = 0;
     double runnerUpDifference = 0;
+    // How far the picture may differ from its closest frame and still show it whole: not at
+    // all at the frames' own size, and for a picture of another size, as far as one good
+    // resampling filter differs from another.
+    double allowed = 0;
 };
 
 // The eighteen frames decoded as the program decodes them, and the judgement of which one
@@ -29,10 +33,13 @@ public:
     // why.
     bool load(const QString& dir);
 
+    // A picture of another size than the frames' is judged as resampledLikeness() judges it.
     FrameLikeness likeness(const QImage& picture) const;
     // The same for a picture of another size, against the frames resampled to its size as
     // QImage::scaled does it smoothly.
     FrameLikeness resampledLikeness(const QImage& picture) const;
+    // The frame resampled to `size` as resampledLikeness() compares pictures with it.
+    const QImage& resampledFrame(int index, QSize size) const;
     // The frame the picture shows, if it shows exactly one: a torn, shifted or foreign
     // picture shows none.
     std::optional<int> identify(const QImage& picture) const;
@@ -47,6 +54,7 @@ private:
 
     using Frames = std::array<QImage, FrameCount>;
     static FrameLikeness closest(const QImage& picture, const Frames& frames);
+    const Frames& resampledFrames(QSize size) const;
 
     Frames frames_;
     // The frames at the size last asked for: a tiled window keeps its size for many looks.

@@ -2,6 +2,8 @@
 
 #include "polling.h"
 
+#include <cmath>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -33,7 +35,10 @@ QImage unscaled(const QImage& shown, int scale) {
 } // namespace
 
 QImage FrameWatch::grab(const QRect& rect) const {
-    return unscaled(display_.grab(view_.window, view_.toWindow(rect)), view_.scale);
+    const QImage shown = display_.grab(view_.window, view_.toWindow(rect));
+    if (!isWholeScale(view_.scale))
+        return shown;
+    return unscaled(shown, static_cast<int>(std::lround(view_.scale)));
 }
 
 std::optional<int> FrameWatch::frameOnShow() const {

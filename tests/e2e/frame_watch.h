@@ -31,8 +31,9 @@ public:
         : display_(display), view_(view), frames_(frames) {}
 
     // The pixels of rect in client coordinates, one a client pixel: a null image when the
-    // window cannot be read, or when it is drawn at a scale and some client pixel is not a
-    // block of identical screen pixels.
+    // window cannot be read, or when it is drawn at a whole scale and some client pixel is not
+    // a block of identical screen pixels. At any other scale, the screen's own pixels, which
+    // show the picture resampled.
     QImage grab(const QRect& rect) const;
     QImage grabClient() const { return grab(QRect(QPoint(0, 0), ClientSize)); }
     std::optional<int> frameOnShow() const;

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include <bitset>
+#include <cmath>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -19,8 +20,9 @@ constexpr int MostMicrosecondsBetweenLooks = 17'000;
 } // namespace
 
 // What reaches the screen is the decoded frames themselves: each look shows one of them
-// whole, pixel for pixel, never a torn mix of two; on an output at a scale, each picture pixel
-// is a block of identical screen pixels.
+// whole, pixel for pixel, never a torn mix of two; on an output at a whole scale, each picture
+// pixel is a block of identical screen pixels, and at any other scale the screen shows each
+// frame resampled once, by a good filter, to the device pixels it covers.
 class PixelsTest : public FreshFlyerTest {
     Q_OBJECT
 
@@ -35,7 +37,7 @@ private slots:
         while (!seen.all() && std::chrono::steady_clock::now() < end) {
             const FrameLikeness likeness = watch.likeness();
             ++looks;
-            if (likeness.closest < 0 || likeness.difference != 0) {
+            if (likeness.closest < 0 || likeness.difference > likeness.allowed) {
                 const QString shot =
                     session_.saveScreenshot(PictureRect, QStringLiteral("look-%1").arg(looks));
                 QFAIL(qPrintable(QStringLiteral("look %1 shows no frame whole (%2): %3")
@@ -82,31 +84,97 @@ private slots:
         QVERIFY2(watch.staysOn(stoppedOn), qPrintable(watch.describe()));
     }
 
-    // The sunken edge at the output's scale: each of its lines is as many device pixels wide as
-    // the scale, in its own colour, with nothing else between them.
+    // A scale that is no whole number: the screen shows the frame resampled as a good filter
+    // does it, not its pixels repeated (some rows and columns twice, the others once), and not
+    // resampled twice over.
+    void aFractionalScaleShowsTheFrameResampledOnce() {
+        if (isWholeScale(session_.scale()))
+            QSKIP("at a whole scale each picture pixel is a block of screen pixels");
+        const FrameWatch watch = session_.watch();
+        QVERIFY2(watch.waitForFrame(1, PassTimeout), qPrintable(watch.describe()));
+        QVERIFY(session_.typeKey(QStringLiteral("period")));
+        constexpr int stoppedOn = 2;
+        QVERIFY2(watch.waitForFrame(stoppedOn, PassTimeout), qPrintable(watch.describe()));
+
+        const QImage shown = session_.grabScreen(PictureRect).convertToFormat(QImage::Format_RGB32);
+        const FrameLikeness likeness = watch.likeness();
+        const QString shot = session_.saveScreenshot(PictureRect, QStringLiteral("resampled"));
+        QVERIFY2(likeness.closest == stoppedOn && likeness.difference <= likeness.allowed,
+                 qPrintable(watch.describe() + QStringLiteral(", ") + shot));
+
+        // Rows and columns that repeat their neighbour where the frame resampled does not.
+        const QImage& reference = session_.frames().resampledFrame(stoppedOn, shown.size());
+        const auto repeats = [](const QImage& picture, int line, bool column) {
+            const int length = column ? picture.height() : picture.width();
+            for (int i = 0; i < length; ++i) {
+                const QPoint at = column ? QPoint(line, i) : QPoint(i, line);
+                const QPoint before = column ? QPoint(line - 1, i) : QPoint(i, line - 1);
+                if (picture.pixel(at) != picture.pixel(before))
+                    return false;
+            }
+            return true;
+        };
+        int repeatedColumns = 0;
+        int repeatedRows = 0;
+        for (int x = 1; x < shown.width(); ++x)
+            repeatedColumns += repeats(shown, x, true) && !repeats(reference, x, true);
+        for (int y = 1; y < shown.height(); ++y)
+            repeatedRows += repeats(shown, y, false) && !repeats(reference, y, false);
+        QVERIFY2(repeatedColumns == 0 && repeatedRows == 0,
+                 qPrintable(QStringLiteral("%1 columns and %2 rows repeat their neighbour (%3)")
+                                .arg(repeatedColumns)
+                                .arg(repeatedRows)
+                                .arg(shot)));
+    }
+
+    // The sunken edge at the output's scale: each of its two lines covers whole device pixels in
+    // its own colour, as many as the scale gives it, give or take the device pixel where its
+    // ends round, and the two together as many as the scale gives the border, with nothing else
+    // between them.
     void theSunkenEdgeCoversWholeDevicePixels() {
         using Edge = DisplayArea::SunkenEdge;
-        const QImage shown = session_.grabScreen(QRect(QPoint(0, 0), ClientSize))
-                                 .convertToFormat(QImage::Format_RGB32);
-        const int scale = shown.width() / ClientSize.width();
+        const double scale = session_.scale();
+        const QRect client(QPoint(0, 0), ClientSize);
+        const QImage shown = session_.grabScreen(client).convertToFormat(QImage::Format_RGB32);
+        const int border = deviceSpan(0, DisplayArea::BorderWidth, scale).length;
         // Device pixels across the edge, from outside in: along the top at x = 300, along the
-        // left at y = 200, and along the right at y = 200, from the inside out.
-        const QRgb top[] = {Edge::OuterTopLeft, Edge::InnerTopLeft};
-        const QRgb right[] = {Edge::InnerBottomRight, Edge::OuterBottomRight};
-        const int rightEdge = (ClientSize.width() - 2) * scale;
+        // left and along the right at y = 200.
+        const int x = deviceSpan(300, 0, scale).start;
+        const int y = deviceSpan(200, 0, scale).start;
+        const struct {
+            const char* side;
+            QPoint from;
+            QPoint inward;
+            QRgb outer;
+            QRgb inner;
+        } sides[] = {
+            {"top", {x, 0}, {0, 1}, Edge::OuterTopLeft, Edge::InnerTopLeft},
+            {"left", {0, y}, {1, 0}, Edge::OuterTopLeft, Edge::InnerTopLeft},
+            {"right",
+             {shown.width() - 1, y},
+             {-1, 0},
+             Edge::OuterBottomRight,
+             Edge::InnerBottomRight},
+        };
         QString wrong;
-        for (int i = 0; i < 2 * scale; ++i) {
-            const QRgb edge = top[i / scale];
-            const QRgb fromTop = shown.pixel(300 * scale, i) & 0xffffff;
-            const QRgb fromLeft = shown.pixel(i, 200 * scale) & 0xffffff;
-            const QRgb fromRight = shown.pixel(rightEdge + i, 200 * scale) & 0xffffff;
-            if (fromTop != (edge & 0xffffff) || fromLeft != (edge & 0xffffff) ||
-                fromRight != (right[i / scale] & 0xffffff))
-                wrong += QStringLiteral(" device pixel %1: top %2, left %3, right %4;")
-                             .arg(i)
-                             .arg(fromTop, 6, 16, QLatin1Char('0'))
-                             .arg(fromLeft, 6, 16, QLatin1Char('0'))
-                             .arg(fromRight, 6, 16, QLatin1Char('0'));
+        for (const auto& side : sides) {
+            QPoint at = side.from;
+            const auto run = [&](QRgb colour) {
+                int width = 0;
+                for (; shown.valid(at) && (shown.pixel(at) & 0xffffff) == (colour & 0xffffff);
+                     at += side.inward)
+                    ++width;
+                return width;
+            };
+            const int outer = run(side.outer);
+            const int inner = run(side.inner);
+            if (std::abs(outer - scale) >= 1 || std::abs(inner - scale) >= 1 ||
+                outer + inner != border)
+                wrong += QStringLiteral(" %1: %2 and %3 device pixels, then %4;")
+                             .arg(QLatin1String(side.side))
+                             .arg(outer)
+                             .arg(inner)
+                             .arg(shown.pixel(at) & 0xffffff, 6, 16, QLatin1Char('0'));
         }
         QVERIFY2(wrong.isEmpty(),
                  qPrintable(QStringLiteral("at scale %1 the edge is wrong:%2 (%3)")

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 // The program's view: a 700 × 490 picture in a 2-px border, one background row below it.
 constexpr int PictureWidth = 700;
 constexpr int PictureHeight = 490;
@@ -14,6 +16,8 @@ private slots:
     void placement_data();
     void placement();
     void shownPixelsKeepThePicturesMeasure();
+    void deviceSpansMeetWithNoGapOrOverlap_data();
+    void deviceSpansMeetWithNoGapOrOverlap();
 };
 
 void ViewPlacementTest::placement_data() {
@@ -53,6 +57,34 @@ void ViewPlacementTest::shownPixelsKeepThePicturesMeasure() {
     QCOMPARE(unscaledPixel(349, 350, 700), 699);
     QCOMPARE(unscaledPixel(-1, 350, 700), -2);
     QCOMPARE(unscaledPixel(691, 692, 700), 699);
+}
+
+void ViewPlacementTest::deviceSpansMeetWithNoGapOrOverlap_data() {
+    QTest::addColumn<double>("scale");
+    for (double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
+        QTest::addRow("%g", scale) << scale;
+}
+
+void ViewPlacementTest::deviceSpansMeetWithNoGapOrOverlap() {
+    QFETCH(double, scale);
+    // The border's two lines, then the picture, then the row below, from any start in the
+    // window: each begins where the one before ends, and each is as long as the scale makes
+    // it, give or take the device pixel its ends round to.
+    for (int origin = 0; origin < 8; ++origin) {
+        int logical = origin;
+        int device = deviceSpan(origin, 0, scale).start;
+        for (int length : {1, 1, PictureWidth, 1}) {
+            const DeviceSpan span = deviceSpan(logical, length, scale);
+            QCOMPARE(span.start, device);
+            QVERIFY(std::abs(span.length - length * scale) < 1);
+            logical += length;
+            device = span.start + span.length;
+        }
+    }
+    // The picture inside the border of a window at the screen's origin: 2 logical pixels in.
+    const DeviceSpan picture = deviceSpan(2, PictureWidth, scale);
+    QCOMPARE(picture.start, static_cast<int>(std::lround(2 * scale)));
+    QCOMPARE(picture.length, static_cast<int>(std::lround(PictureWidth * scale)));
 }
 
 QTEST_APPLESS_MAIN(ViewPlacementTest)
