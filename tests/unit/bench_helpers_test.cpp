@@ -193,10 +193,12 @@ private slots:
     void paceByLabel() {
         ServerFigures on;
         on.server = "weston";
+        // Labels moved in whole: GCC 12 at -O2 takes a copy into a fresh pace for an
+        // overlapping one.
         on.paces.push_back({});
-        on.paces.back().label = reports::pace::Count0;
+        on.paces.back().label = std::string(reports::pace::Count0);
         on.paces.push_back({});
-        on.paces.back().label = reports::pace::Start;
+        on.paces.back().label = std::string(reports::pace::Start);
         on.paces.back().askedNs = 3e9;
         QCOMPARE(on.pace(reports::pace::Start).askedNs, 3e9);
         QVERIFY_THROWS_EXCEPTION(std::logic_error, on.pace(reports::pace::Count8516));
