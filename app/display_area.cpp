@@ -1,6 +1,7 @@
 #include "display_area.h"
 
 #include "key_rules.h"
+#include "picture_surface_log.h"
 #include "resampled_picture.h"
 #include "view_placement.h"
 
@@ -108,39 +109,46 @@ const QImage& DisplayArea::shownPicture() {
 }
 
 QRect DisplayArea::pictureDeviceRect() const {
-    const double scale = devicePixelRatioF();
-    const QPoint at = mapTo(window(), contentsRect().topLeft());
-    const DeviceSpan x = deviceSpan(at.x(), shownSize_.width(), scale);
-    const DeviceSpan y = deviceSpan(at.y(), shownSize_.height(), scale);
-    return {x.start, y.start, x.length, y.length};
+    return deviceRect(QRect(mapTo(window(), contentsRect().topLeft()), shownSize_),
+                      devicePixelRatioF());
 }
 
 QRect DisplayArea::shownRect(QRect area) const {
     if (showsPicturesAtOwnSize() && isWholeScale(devicePixelRatioF()))
         return area;
-    const double sx = static_cast<double>(shownSize_.width()) / ownSize_.width();
-    const double sy = static_cast<double>(shownSize_.height()) / ownSize_.height();
-    return QRectF(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy)
-        .toAlignedRect()
-        .adjusted(-ResampleReach, -ResampleReach, ResampleReach, ResampleReach);
+    return resampledArea(area, ownSize_, shownSize_);
 }
 
 void DisplayArea::paintEvent(QPaintEvent* event) {
+    const double scale = devicePixelRatioF();
+    if (scale != paintedScale_ && paintedScale_ != 0) {
+        // A surface made for the scale before would show its pictures stretched or shrunk: it
+        // goes now, before this painting reaches the screen, and the area draws the picture
+        // until a surface for the new scale is made.
+        qCDebug(pictureSurfaceLog, "the window's scale changed from %g to %g", paintedScale_,
+                scale);
+        pictureSurface_.reset();
+        emit scaleChanged();
+    }
+    paintedScale_ = scale;
     QPainter painter(this);
+    paintPart(painter, event->region(), picture_ ? &shownPicture() : nullptr);
+}
+
+void DisplayArea::paintPart(QPainter& painter, const QRegion& region, const QImage* shown) const {
     const QRect inner = contentsRect();
-    const QImage* shown = picture_ ? &shownPicture() : nullptr;
     const QRect pictureRect =
         shown ? QRect(inner.topLeft(), shown->deviceIndependentSize().toSize()) : QRect();
     // The background goes first: where it meets the picture in a device pixel that both round
     // to, the picture keeps it.
-    for (const QRect& rect : (event->region() & inner) - pictureRect)
+    for (const QRect& rect : (region & inner) - pictureRect)
         painter.fillRect(rect, palette().window());
     if (shown && shown->devicePixelRatio() == 1) {
-        for (const QRect& rect : event->region() & pictureRect)
+        for (const QRect& rect : region & pictureRect)
             painter.drawImage(rect.topLeft(), *shown, rect.translated(-inner.topLeft()));
     } else if (shown) {
-        // Whole, onto the device pixels it was resampled for; the painter's clip keeps the
-        // drawing to the region being painted.
+        // Whole, onto the device pixels it was resampled for; the painter's clip (the region
+        // being painted, or the bounds of the surface's buffer) keeps the drawing to the region.
         const QPointF deviceTopLeft = pictureDeviceRect().topLeft();
         painter.drawImage(deviceTopLeft / shown->devicePixelRatio() -
                               QPointF(mapTo(window(), QPoint(0, 0))),

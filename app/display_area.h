@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 class QImage;
+class QPainter;
 
 // The display area: a sunken 2-px frame that draws the one picture it holds at the top-left of
 // its inner surface, at the picture's own size or shrunk to fit a smaller window, holds the
@@ -56,6 +57,16 @@ public:
     const QImage* picture() const { return picture_; }
     // The window system's own path for the pictures, or null where Qt draws them.
     const PictureSurface* pictureSurface() const { return pictureSurface_.get(); }
+    // Paints `region` of the area (its own coordinates) as it shows `shown`, the picture on show
+    // at the size and scale the area shows it (null for none yet), the background and the border
+    // around it. A picture surface paints its pictures' part of the area with it at the window's
+    // scale, so that they meet what the area paints around them with no seam.
+    void paintPart(QPainter& painter, const QRegion& region, const QImage* shown) const;
+
+signals:
+    // The window is drawn at another scale than before: the picture surface, made for the scale
+    // before, is gone, and the area draws the pictures until it is given one for this scale.
+    void scaleChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -85,6 +96,8 @@ private:
 
     InputHandlers& handlers_;
     std::unique_ptr<PictureSurface> pictureSurface_;
+    // The scale the area was last painted at; none before its first painting.
+    double paintedScale_ = 0;
     const QImage* picture_ = nullptr;
     QSize ownSize_;
     QSize shownSize_;

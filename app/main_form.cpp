@@ -48,6 +48,14 @@ MainForm::MainForm(PictureHolders holders, LoopSeams seams, std::unique_ptr<Scre
     setFocusPolicy(Qt::NoFocus);
     resize(ClientSize);
     placeView();
+    // Made again for the new scale, once the area has let the old one go.
+    connect(
+        Picture1, &DisplayArea::scaleChanged, this,
+        [this] {
+            surfaceAt_.reset();
+            placePictureSurface();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainForm::placeView() {
@@ -90,7 +98,10 @@ void MainForm::placePictureSurface() {
         pictures[i] = &holders_[i].picture;
     Picture1->setPictureSurface(window_->makePictureSurface(
         *Picture1, QRect(Picture1->contentsRect().topLeft(), FrameSize), pictures,
-        Picture1->changingArea()));
+        Picture1->changingArea(),
+        [area = Picture1](QPainter& painter, const QRect& part, const QImage& resampled) {
+            area->paintPart(painter, part, &resampled);
+        }));
 }
 
 void MainForm::resizeEvent(QResizeEvent*) {

@@ -44,3 +44,19 @@ DeviceSpan deviceSpan(int start, int length, double scale) {
     };
     return {nearest(start), nearest(start + length) - nearest(start)};
 }
+
+std::optional<LogicalSpan> wholeDeviceCover(int deviceStart, int deviceLength, double scale) {
+    // Compositors give fractional scales in 120ths: some step of at most 120 logical pixels is
+    // a whole number of device pixels.
+    constexpr int LongestStep = 120;
+    for (int step = 1; step <= LongestStep; ++step) {
+        const double deviceStep = step * scale;
+        if (!isWholeScale(deviceStep))
+            continue;
+        const double whole = std::round(deviceStep);
+        const auto first = static_cast<int>(std::floor(deviceStart / whole));
+        const auto last = static_cast<int>(std::ceil((deviceStart + deviceLength) / whole));
+        return LogicalSpan{first * step, (last - first) * step};
+    }
+    return std::nullopt;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // The window's usual view is the picture inside its 2-px border with one row of the display
 // area below it, at the picture's own size. A window system may impose another window size (a
 // tiling layout, say): the view then keeps its size, centred, or where the window is too small
@@ -41,3 +43,13 @@ struct DeviceSpan {
     int length = 0;
 };
 DeviceSpan deviceSpan(int start, int length, double scale);
+
+// The smallest span of the window, in logical pixels, whose both ends lie on device pixels'
+// edges at `scale` and which covers device pixels `deviceStart` to `deviceStart + deviceLength`.
+// A surface of the window's own placed there meets the window's pixels exactly, wherever the
+// compositor puts the window; none for a scale with no such ends within 120 logical pixels.
+struct LogicalSpan {
+    int start = 0;
+    int length = 0;
+};
+std::optional<LogicalSpan> wholeDeviceCover(int deviceStart, int deviceLength, double scale);

@@ -2,10 +2,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
 class QImage;
+class QPainter;
+class QRect;
+
+// Paints a part of the display area (its own coordinates) onto a painter at the window's scale,
+// as the area shows a picture resampled to the device pixels it covers, with the border and
+// background around it: where a surface must cover more than its pictures' changing part to lie
+// on whole device pixels, it shows what the area would.
+using AreaPainter =
+    std::function<void(QPainter& painter, const QRect& part, const QImage& resampled)>;
 
 // A path of the window system's own from the display area's pictures to the screen, near what
 // the window system itself costs to show a picture: the pictures are handed to the window

@@ -92,7 +92,8 @@ std::vector<QImage> ProgramWindow::pictureMemory(int count, QSize size) {
 
 std::unique_ptr<PictureSurface>
 ProgramWindow::makePictureSurface(const QWidget& area, QRect pictureRect,
-                                  std::span<const QImage* const> pictures, QRect changing) const {
+                                  std::span<const QImage* const> pictures, QRect changing,
+                                  AreaPainter paintArea) const {
     switch (system_) {
     case WindowSystem::X11:
         return X11PictureSurface::make(area, pictureRect, pictures, changing);
@@ -100,7 +101,7 @@ ProgramWindow::makePictureSurface(const QWidget& area, QRect pictureRect,
         // Without the pool, pictureMemory() has said why.
         if (waylandPictures_)
             return WaylandPictureSurface::make(area, pictureRect, pictures, changing,
-                                               *waylandPictures_);
+                                               std::move(paintArea), *waylandPictures_);
         break;
     case WindowSystem::Headless:
         break;

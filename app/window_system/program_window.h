@@ -57,11 +57,13 @@ public:
     std::vector<QImage> pictureMemory(int count, QSize size);
     // The window system's own path for `pictures` to the screen (picture_surface.h), drawn in
     // `area` at `pictureRect` (area coordinates), of which only `changing` (picture
-    // coordinates) differs between them. Made once the window holds its content; null where
-    // the window system offers none, and the display area draws everything through Qt.
+    // coordinates) differs between them, and which `paintArea` paints. Made once the window
+    // holds its content; null where the window system offers none, and the display area draws
+    // everything through Qt.
     std::unique_ptr<PictureSurface> makePictureSurface(const QWidget& area, QRect pictureRect,
                                                        std::span<const QImage* const> pictures,
-                                                       QRect changing) const;
+                                                       QRect changing,
+                                                       AreaPainter paintArea) const;
 
     // The program's own frame on Wayland, or null.
     WaylandWindowFrame* waylandFrame() const { return frame_.get(); }

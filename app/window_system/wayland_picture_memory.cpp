@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <viewporter-client-protocol.h>
 #include <wayland-client.h>
 
 namespace {
@@ -38,7 +39,8 @@ void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
         globals.shm = static_cast<wl_shm*>(bind(wl_shm_interface, 1));
         static constexpr wl_shm_listener shmListener{.format = &onShmFormat};
         wl_shm_add_listener(globals.shm, &shmListener, &globals);
-    }
+    } else if (!globals.viewporter && std::strcmp(interface, wp_viewporter_interface.name) == 0)
+        globals.viewporter = static_cast<wp_viewporter*>(bind(wp_viewporter_interface, 1));
 }
 
 void onGlobalRemove(void*, wl_registry*, std::uint32_t) {}
@@ -62,7 +64,7 @@ WaylandPictureMemory::Globals bindGlobals(wl_display* display) {
         wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(globals.shm), nullptr);
     for (void* global :
          {static_cast<void*>(globals.compositor), static_cast<void*>(globals.subcompositor),
-          static_cast<void*>(globals.shm)})
+          static_cast<void*>(globals.shm), static_cast<void*>(globals.viewporter)})
         if (global)
             wl_proxy_set_queue(static_cast<wl_proxy*>(global), nullptr);
     wl_event_queue_destroy(queue);
@@ -76,6 +78,8 @@ void destroyGlobals(const WaylandPictureMemory::Globals& globals) {
         wl_subcompositor_destroy(globals.subcompositor);
     if (globals.shm)
         wl_shm_destroy(globals.shm);
+    if (globals.viewporter)
+        wp_viewporter_destroy(globals.viewporter);
 }
 
 const char* whyNoSubsurface(const WaylandPictureMemory::Globals& globals) {

@@ -12,6 +12,7 @@ struct wl_compositor;
 struct wl_display;
 struct wl_shm;
 struct wl_subcompositor;
+struct wp_viewporter;
 
 // On Wayland: the pool of shared memory that the frames are decoded into, so that the
 // compositor shows them from the one copy of their pixels, with the compositor's globals that
@@ -33,6 +34,8 @@ public:
         wl_compositor* compositor = nullptr;
         wl_subcompositor* subcompositor = nullptr;
         wl_shm* shm = nullptr;
+        // Optional: where the compositor offers it, buffers at a fractional scale.
+        wp_viewporter* viewporter = nullptr;
         bool shmTakesXrgb = false;
         bool answered = false;
     };

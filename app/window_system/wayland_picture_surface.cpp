@@ -1,10 +1,13 @@
 #include "wayland_picture_surface.h"
 
 #include "picture_surface_log.h"
+#include "resampled_picture.h"
+#include "view_placement.h"
 #include "wayland_native.h"
 #include "wayland_picture_memory.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformwindow.h>
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <viewporter-client-protocol.h>
 #include <wayland-client.h>
 
 namespace {
@@ -37,7 +41,7 @@ void writeRepeated(const QImage& picture, QRect part, int scale, unsigned char* 
 std::unique_ptr<WaylandPictureSurface>
 WaylandPictureSurface::make(const QWidget& area, QRect pictureRect,
                             std::span<const QImage* const> pictures, QRect changing,
-                            const WaylandPictureMemory& memory) {
+                            AreaPainter paintArea, const WaylandPictureMemory& memory) {
     if (pictures.empty() || changing.isEmpty()) {
         logPictureFallback("there is nothing to show");
         return nullptr;
@@ -48,28 +52,44 @@ WaylandPictureSurface::make(const QWidget& area, QRect pictureRect,
             logPictureFallback("a picture is not in the memory shared with the compositor");
             return nullptr;
         }
-    return std::unique_ptr<WaylandPictureSurface>(
-        new WaylandPictureSurface(area, pictureRect, pictures, changing, memory));
+    return std::unique_ptr<WaylandPictureSurface>(new WaylandPictureSurface(
+        area, pictureRect, pictures, changing, std::move(paintArea), memory));
 }
 
 WaylandPictureSurface::WaylandPictureSurface(const QWidget& area, QRect pictureRect,
                                              std::span<const QImage* const> pictures,
-                                             QRect changing, const WaylandPictureMemory& memory)
+                                             QRect changing, AreaPainter paintArea,
+                                             const WaylandPictureMemory& memory)
     : PictureSurface(pictures), area_(area), pictureRect_(pictureRect), changing_(changing),
-      memory_(memory) {
+      paintArea_(std::move(paintArea)), memory_(memory) {
     unanswered_.setSingleShot(true);
     unanswered_.setInterval(LongestWaitForScreen);
     unanswered_.callOnTimeout([this] { frameShown(); });
 }
 
 WaylandPictureSurface::~WaylandPictureSurface() {
+    leaveWindow();
+}
+
+void WaylandPictureSurface::leaveWindow() {
     forgetCallback();
+    unanswered_.stop();
+    if (viewport_)
+        wp_viewport_destroy(viewport_);
     if (subsurface_)
         wl_subsurface_destroy(subsurface_);
     if (surface_)
         wl_surface_destroy(surface_);
     for (wl_buffer* buffer : buffers_)
-        wl_buffer_destroy(buffer);
+        if (buffer)
+            wl_buffer_destroy(buffer);
+    buffers_.clear();
+    copies_.reset();
+    viewport_ = nullptr;
+    subsurface_ = nullptr;
+    surface_ = nullptr;
+    parent_ = nullptr;
+    committed_ = -1;
 }
 
 bool WaylandPictureSurface::show(const QImage& picture) {
@@ -77,6 +97,13 @@ bool WaylandPictureSurface::show(const QImage& picture) {
     if (index < 0 || state_ == State::Refused)
         return false;
     newest_ = index;
+    // Qt makes the window's surface anew where the window was hidden and shown again: the
+    // subsurface of the old one is shown no more.
+    if (state_ == State::Placed && windowSurface() != parent_) {
+        qCDebug(pictureSurfaceLog, "the window has a new surface: the subsurface is made again");
+        leaveWindow();
+        state_ = State::Waiting;
+    }
     if (state_ == State::Waiting) {
         state_ = placeOnWindow();
         if (state_ == State::Placed)
@@ -89,83 +116,163 @@ bool WaylandPictureSurface::show(const QImage& picture) {
     return true;
 }
 
+wl_surface* WaylandPictureSurface::windowSurface() const {
+    QWindow* window = area_.window()->windowHandle();
+    return window ? static_cast<wl_surface*>(waylandNativeResource("surface", window)) : nullptr;
+}
+
 WaylandPictureSurface::State WaylandPictureSurface::placeOnWindow() {
     QWindow* window = area_.window()->windowHandle();
     if (!window || !window->isExposed())
         return State::Waiting;
-    auto* parent = static_cast<wl_surface*>(waylandNativeResource("surface", window));
+    wl_surface* parent = windowSurface();
     if (!parent)
         return State::Waiting;
+    const qreal scale = window->devicePixelRatio();
+    const WaylandPictureMemory::Globals& globals = memory_.globals();
     // Qt draws a window at the output's scale; one it scales itself besides (QT_SCALE_FACTOR)
     // has a surface of another size than the widgets'.
-    const qreal ratio = window->devicePixelRatio();
-    const int scale = static_cast<int>(std::lround(ratio));
-    const WaylandPictureMemory::Globals& globals = memory_.globals();
-    if (scale < 1 || std::abs(ratio - scale) > 1e-6 || !window->handle() ||
-        window->handle()->devicePixelRatio() != ratio) {
-        logPictureFallback(
-            "the window's scale is not the output's whole scale, so pixels cannot be "
-            "repeated exactly");
+    if (!window->handle() || window->handle()->devicePixelRatio() != scale) {
+        logPictureFallback("Qt scales the window itself, so the window's surface has another "
+                           "size than its widgets");
         return State::Refused;
     }
-    if (scale > 1 && wl_proxy_get_version(reinterpret_cast<wl_proxy*>(globals.compositor)) <
-                         WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
+    if (isWholeScale(scale) && scale > 1 &&
+        wl_proxy_get_version(reinterpret_cast<wl_proxy*>(globals.compositor)) <
+            WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
         logPictureFallback("the compositor cannot take buffers at the output's scale");
+        return State::Refused;
+    }
+    // Qt draws at a fractional scale only where the compositor prefers one, and then through
+    // a viewport.
+    if (!isWholeScale(scale) && !globals.viewporter) {
+        logPictureFallback("the compositor offers no wp_viewporter for buffers at a fractional "
+                           "scale");
         return State::Refused;
     }
     if (!makeBuffers(scale))
         return State::Refused;
 
+    parent_ = parent;
     surface_ = wl_compositor_create_surface(globals.compositor);
-    wl_surface_set_buffer_scale(surface_, scale);
+    if (isWholeScale(scale)) {
+        wl_surface_set_buffer_scale(surface_, static_cast<int>(std::lround(scale)));
+    } else {
+        viewport_ = wp_viewporter_get_viewport(globals.viewporter, surface_);
+        wp_viewport_set_destination(viewport_, placed_.width(), placed_.height());
+    }
     // An empty input region: the pointer passes through the subsurface to the window beneath.
     wl_region* nowhere = wl_compositor_create_region(globals.compositor);
     wl_surface_set_input_region(surface_, nowhere);
     wl_region_destroy(nowhere);
     // Opaque all over: the compositor need not draw the window beneath it.
     wl_region* everywhere = wl_compositor_create_region(globals.compositor);
-    wl_region_add(everywhere, 0, 0, changing_.width(), changing_.height());
+    wl_region_add(everywhere, 0, 0, placed_.width(), placed_.height());
     wl_surface_set_opaque_region(surface_, everywhere);
     wl_region_destroy(everywhere);
     subsurface_ = wl_subcompositor_get_subsurface(globals.subcompositor, surface_, parent);
-    // The window's surface has the top-level widget's coordinates at this scale.
-    const QPoint at = area_.mapTo(area_.window(), pictureRect_.topLeft() + changing_.topLeft());
-    wl_subsurface_set_position(subsurface_, at.x(), at.y());
+    // The window's surface has the top-level widget's coordinates.
+    wl_subsurface_set_position(subsurface_, placed_.x(), placed_.y());
     wl_subsurface_set_desync(subsurface_);
-    qCDebug(pictureSurfaceLog, "the pictures are shown from a subsurface at scale %d", scale);
+    qCDebug(pictureSurfaceLog, "the pictures are shown from a subsurface at scale %g%s", scale,
+            isWholeScale(scale) ? "" : ", through a viewport");
     return State::Placed;
 }
 
-bool WaylandPictureSurface::makeBuffers(int scale) {
+bool WaylandPictureSurface::makeBuffers(double scale) {
+    if (!isWholeScale(scale))
+        return makeResampledBuffers(scale);
+    placed_ = QRect(area_.mapTo(area_.window(), pictureRect_.topLeft() + changing_.topLeft()),
+                    changing_.size());
     if (scale == 1) {
         for (const QImage* picture : pictures())
             buffers_.push_back(memory_.pool().buffer(
                 picture->constBits(), static_cast<int>(picture->bytesPerLine()), changing_));
         return true;
     }
+    return makeRepeatedBuffers(static_cast<int>(std::lround(scale)));
+}
+
+bool WaylandPictureSurface::makeRepeatedBuffers(int scale) {
     const QSize size = changing_.size() * scale;
     const auto pictureBytes =
         static_cast<std::size_t>(size.width()) * WaylandShmPool::BytesPerPixel * size.height();
     std::string why;
-    repeated_ = WaylandShmPool::make(memory_.globals().shm, pictureBytes * pictures().size(), why);
-    if (!repeated_) {
+    copies_ = WaylandShmPool::make(memory_.globals().shm, pictureBytes * pictures().size(), why);
+    if (!copies_) {
         logPictureFallback(why.c_str());
         return false;
     }
     for (std::size_t i = 0; i < pictures().size(); ++i) {
-        unsigned char* copy = repeated_->data() + i * pictureBytes;
+        unsigned char* copy = copies_->data() + i * pictureBytes;
         writeRepeated(*pictures()[i], changing_, scale, copy);
-        buffers_.push_back(repeated_->buffer(copy, size.width() * WaylandShmPool::BytesPerPixel,
-                                             QRect(QPoint(), size)));
+        buffers_.push_back(copies_->buffer(copy, size.width() * WaylandShmPool::BytesPerPixel,
+                                           QRect(QPoint(), size)));
     }
     return true;
+}
+
+bool WaylandPictureSurface::makeResampledBuffers(double scale) {
+    const QWidget& window = *area_.window();
+    const QRect areaInWindow(area_.mapTo(&window, QPoint(0, 0)), area_.size());
+    const QRect picture =
+        deviceRect(QRect(area_.mapTo(&window, pictureRect_.topLeft()), pictureRect_.size()), scale);
+    const QRect changing =
+        (resampledArea(changing_, pictureRect_.size(), picture.size()) &
+         QRect(QPoint(0, 0), picture.size()))
+            .translated(picture.topLeft());
+    const std::optional<LogicalSpan> x = wholeDeviceCover(changing.x(), changing.width(), scale);
+    const std::optional<LogicalSpan> y = wholeDeviceCover(changing.y(), changing.height(), scale);
+    if (!x || !y || !areaInWindow.contains(QRect(x->start, y->start, x->length, y->length))) {
+        logPictureFallback("no part of the window around the pictures' changing part lies on "
+                           "whole device pixels at this scale");
+        return false;
+    }
+    placed_ = QRect(x->start, y->start, x->length, y->length);
+    const QSize size(static_cast<int>(std::lround(placed_.width() * scale)),
+                     static_cast<int>(std::lround(placed_.height() * scale)));
+    const int bytesPerLine = size.width() * WaylandShmPool::BytesPerPixel;
+    const auto pictureBytes = static_cast<std::size_t>(bytesPerLine) * size.height();
+    std::string why;
+    copies_ = WaylandShmPool::make(memory_.globals().shm, pictureBytes * pictures().size(), why);
+    if (!copies_) {
+        logPictureFallback(why.c_str());
+        return false;
+    }
+    // Each is made when first shown: resampling them all at once would hold the first frame
+    // back by a good part of a second.
+    buffers_.assign(pictures().size(), nullptr);
+    resampling_ = {.scale = scale,
+                   .picture = picture.size(),
+                   .part = placed_.translated(-areaInWindow.topLeft()),
+                   .buffer = size};
+    return true;
+}
+
+wl_buffer* WaylandPictureSurface::resampledBuffer(std::size_t index) {
+    const Resampling& r = resampling_;
+    const int bytesPerLine = r.buffer.width() * WaylandShmPool::BytesPerPixel;
+    unsigned char* copy =
+        copies_->data() + index * static_cast<std::size_t>(bytesPerLine) * r.buffer.height();
+    QImage resampled = resampledPicture(*pictures()[index], r.picture);
+    resampled.setDevicePixelRatio(r.scale);
+    QImage buffer(copy, r.buffer.width(), r.buffer.height(), bytesPerLine, QImage::Format_RGB32);
+    buffer.setDevicePixelRatio(r.scale);
+    QPainter painter(&buffer);
+    painter.translate(-r.part.topLeft());
+    paintArea_(painter, r.part, resampled);
+    painter.end();
+    return copies_->buffer(copy, bytesPerLine, QRect(QPoint(), r.buffer));
 }
 
 void WaylandPictureSurface::commit(int index) {
     // The buffers are never written again, so one the compositor still holds can be attached
     // as it is.
-    wl_surface_attach(surface_, buffers_[static_cast<std::size_t>(index)], 0, 0);
-    wl_surface_damage(surface_, 0, 0, changing_.width(), changing_.height());
+    wl_buffer*& buffer = buffers_[static_cast<std::size_t>(index)];
+    if (!buffer)
+        buffer = resampledBuffer(static_cast<std::size_t>(index));
+    wl_surface_attach(surface_, buffer, 0, 0);
+    wl_surface_damage(surface_, 0, 0, placed_.width(), placed_.height());
     callback_ = wl_surface_frame(surface_);
     static constexpr wl_callback_listener listener{.done = &WaylandPictureSurface::onFrameDone};
     wl_callback_add_listener(callback_, &listener, this);

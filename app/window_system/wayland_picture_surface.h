@@ -16,11 +16,18 @@ struct wl_buffer;
 struct wl_callback;
 struct wl_subsurface;
 struct wl_surface;
+struct wp_viewport;
 
 // On Wayland: the part of the pictures that changes from frame to frame, shown by a
 // subsurface of the window's surface that covers that part. At scale 1 its buffers are the
 // pictures themselves, in the shared memory they were decoded into; at a whole scale above 1,
-// copies with each pixel repeated, since a compositor would smooth a buffer it scales. The
+// copies with each pixel repeated, since a compositor would smooth a buffer it scales. At a
+// fractional scale (Qt then draws the window at the compositor's preferred fractional scale,
+// and shows its buffer through a viewport), each buffer is that part as the display area paints
+// it at that scale, resampled once, exactly the device pixels the subsurface covers, and shown
+// through a viewport of its own whose size is the subsurface's in the window: the compositor
+// shows it pixel for pixel. The subsurface then lies on whole device pixels of the window,
+// reaching beyond the changing part where it must. The
 // subsurface is desynchronised, so each commit of its own reaches the screen: Qt commits the
 // window's surface only when it repaints. It takes no input: the pointer's moves, clicks and
 // crossings go to the window beneath, as before.
@@ -40,7 +47,7 @@ public:
     // with the reason logged, where the pictures are not in the pool.
     static std::unique_ptr<WaylandPictureSurface> make(const QWidget& area, QRect pictureRect,
                                                        std::span<const QImage* const> pictures,
-                                                       QRect changing,
+                                                       QRect changing, AreaPainter paintArea,
                                                        const WaylandPictureMemory& memory);
     ~WaylandPictureSurface() override;
     WaylandPictureSurface(const WaylandPictureSurface&) = delete;
@@ -48,16 +55,25 @@ public:
 
     // The subsurface is made at the first picture shown on an exposed window, whose scale is
     // known then; that picture is also painted by Qt, whose commit of the window puts the
-    // subsurface in place.
+    // subsurface in place. Where Qt has made the window's surface anew since, the subsurface
+    // is made again on the new one.
     bool show(const QImage& picture) override;
 
 private:
     WaylandPictureSurface(const QWidget& area, QRect pictureRect,
                           std::span<const QImage* const> pictures, QRect changing,
-                          const WaylandPictureMemory& memory);
+                          AreaPainter paintArea, const WaylandPictureMemory& memory);
     enum class State { Waiting, Placed, Refused };
     State placeOnWindow();
-    bool makeBuffers(int scale);
+    bool makeBuffers(double scale);
+    bool makeRepeatedBuffers(int scale);
+    bool makeResampledBuffers(double scale);
+    // The buffer of the picture at `index`, at a fractional scale, made now.
+    wl_buffer* resampledBuffer(std::size_t index);
+    // The window's surface, or null where it has none.
+    wl_surface* windowSurface() const;
+    // Lets go of the subsurface and its buffers.
+    void leaveWindow();
     void commit(int index);
     static void onFrameDone(void* data, wl_callback* callback, unsigned time);
     void frameShown();
@@ -66,12 +82,26 @@ private:
     const QWidget& area_;
     QRect pictureRect_;
     QRect changing_;
+    AreaPainter paintArea_;
     const WaylandPictureMemory& memory_;
     State state_ = State::Waiting;
-    std::unique_ptr<WaylandShmPool> repeated_;
+    // Where the subsurface lies in the window, in the window's coordinates.
+    QRect placed_;
+    // The buffers' pixels, where they are not the pictures themselves.
+    std::unique_ptr<WaylandShmPool> copies_;
+    // Null for a buffer not made yet.
     std::vector<wl_buffer*> buffers_;
+    // At a fractional scale: what each buffer is made of.
+    struct Resampling {
+        double scale = 1;
+        QSize picture;  // the whole picture's device pixels
+        QRect part;     // of the display area, that the subsurface covers (area coordinates)
+        QSize buffer;   // its device pixels
+    } resampling_;
+    wl_surface* parent_ = nullptr;
     wl_surface* surface_ = nullptr;
     wl_subsurface* subsurface_ = nullptr;
+    wp_viewport* viewport_ = nullptr;
     wl_callback* callback_ = nullptr;
     QTimer unanswered_;
     int newest_ = -1;

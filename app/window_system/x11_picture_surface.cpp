@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -157,18 +158,16 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
     resources->changing = changing;
     resources->scale = scale;
     resources->pixmaps.assign(pictures.size(), XCB_NONE);
-    const QPoint at = area.mapTo(&window, pictureRect.topLeft());
-    const DeviceSpan x = deviceSpan(at.x(), pictureRect.width(), scale);
-    const DeviceSpan y = deviceSpan(at.y(), pictureRect.height(), scale);
-    resources->deviceSize = QSize(x.length, y.length);
-    // Resampled, the changing part reaches as far beyond it as the filter does.
-    const int reach = isWholeScale(scale) ? 0 : ResampleReach;
-    resources->deviceChanging = QRectF(changing.x() * scale, changing.y() * scale,
-                                       changing.width() * scale, changing.height() * scale)
-                                    .toAlignedRect()
-                                    .adjusted(-reach, -reach, reach, reach) &
-                                QRect(QPoint(0, 0), resources->deviceSize);
-    const QRect device = resources->deviceChanging.translated(x.start, y.start);
+    const QRect picture =
+        deviceRect(QRect(area.mapTo(&window, pictureRect.topLeft()), pictureRect.size()), scale);
+    resources->deviceSize = picture.size();
+    resources->deviceChanging =
+        isWholeScale(scale)
+            ? QRect(changing.topLeft() * static_cast<int>(std::lround(scale)),
+                    changing.size() * static_cast<int>(std::lround(scale)))
+            : resampledArea(changing, pictureRect.size(), picture.size()) &
+                  QRect(QPoint(0, 0), picture.size());
+    const QRect device = resources->deviceChanging.translated(picture.topLeft());
     // The child takes the depth and visual of the window it is in; it has no background until
     // the first picture is shown, so the pixels beneath stay until then.
     resources->child = xcb_generate_id(connection);

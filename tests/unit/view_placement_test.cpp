@@ -18,6 +18,8 @@ private slots:
     void shownPixelsKeepThePicturesMeasure();
     void deviceSpansMeetWithNoGapOrOverlap_data();
     void deviceSpansMeetWithNoGapOrOverlap();
+    void wholeDeviceCoverEndsOnDevicePixelEdges_data();
+    void wholeDeviceCoverEndsOnDevicePixelEdges();
 };
 
 void ViewPlacementTest::placement_data() {
@@ -85,6 +87,40 @@ void ViewPlacementTest::deviceSpansMeetWithNoGapOrOverlap() {
     const DeviceSpan picture = deviceSpan(2, PictureWidth, scale);
     QCOMPARE(picture.start, static_cast<int>(std::lround(2 * scale)));
     QCOMPARE(picture.length, static_cast<int>(std::lround(PictureWidth * scale)));
+}
+
+void ViewPlacementTest::wholeDeviceCoverEndsOnDevicePixelEdges_data() {
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("step"); // the shortest logical span with whole device ends
+    QTest::addRow("1") << 1.0 << 1;
+    QTest::addRow("1.25") << 1.25 << 4;
+    QTest::addRow("1.5") << 1.5 << 2;
+    QTest::addRow("1.75") << 1.75 << 4;
+    QTest::addRow("2") << 2.0 << 1;
+    QTest::addRow("4/3") << 160.0 / 120 << 3;
+    QTest::addRow("none within 120 pixels") << 1.0001 << 0;
+}
+
+void ViewPlacementTest::wholeDeviceCoverEndsOnDevicePixelEdges() {
+    QFETCH(double, scale);
+    QFETCH(int, step);
+    for (int deviceStart : {0, 1, 3, 94, 95}) {
+        for (int deviceLength : {1, 5, 895}) {
+            const std::optional<LogicalSpan> cover =
+                wholeDeviceCover(deviceStart, deviceLength, scale);
+            QCOMPARE(cover.has_value(), step > 0);
+            if (!cover)
+                continue;
+            QCOMPARE(cover->start % step, 0);
+            QCOMPARE(cover->length % step, 0);
+            // It covers the device pixels, and is no longer than it must be at each end.
+            const double first = cover->start * scale;
+            const double end = (cover->start + cover->length) * scale;
+            QVERIFY(first <= deviceStart && first > deviceStart - step * scale);
+            QVERIFY(end >= deviceStart + deviceLength &&
+                    end < deviceStart + deviceLength + step * scale);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(ViewPlacementTest)
