@@ -15,14 +15,18 @@ namespace {
 // idle between frames, nothing but a wait in poll, is left out.
 constexpr double StartPaceStandInFramesPerSecond = 2;
 
-// Pass cost on X11 and offscreen, and the X11 floor client at the program's refresh and at
-// count 8,516's pace.
+// Pass cost on X11, at scale 1 and at Qt's scale of 1.5, and offscreen, and the X11 floor
+// client at the program's refresh and at count 8,516's pace.
 void measureX11PassCosts(const Bench& bench, Figures& figures) {
-    progress("pass cost at count 0, on Xvfb and offscreen; the X11 floor client");
+    progress("pass cost at count 0, on Xvfb at scale 1 and at QT_SCALE_FACTOR=1.5, and "
+             "offscreen; the X11 floor client");
     ServerFigures& on = figures.onX11;
     const PassCostMeasured onX = measurePassCost(bench, bench.x11, false, 1);
     on.passCost = onX.cost;
     on.memory = onX.memory;
+    // Straight after the scale-1 runs, so that the two are held against each other on a machine
+    // as busy as it was then.
+    figures.x11Scale15 = measurePassCost(bench, bench.x11, false, 1.5, ScaledBy::Qt).cost;
     figures.offscreen = measurePassCost(bench, bench.x11, true, 1).cost;
     figures.xPixmapMB = kibToMB(onX.median(reports::XPixmapKib));
     figures.peakAfterSetUpMB = kibToMB(onX.median(reports::VmHwmAfterSetUpKib));

@@ -145,6 +145,7 @@ struct Figures {
     ServerFigures onWayland;
     PassCostFigure offscreen;
     PassCostFigure waylandScale2; // on weston with an output scale of 2
+    PassCostFigure x11Scale15;    // on the X server with QT_SCALE_FACTOR=1.5
     MemoryFigure waylandScale2Memory;
     double xPixmapMB; // what the program's pixmaps take in the X server
     double peakAfterSetUpMB;

@@ -29,7 +29,8 @@ int runPassCostMode(int argc, char** argv);
 // The pass cost runs on one display server: their figures, and all they reported, from which
 // other rows take the refresh and the X server's pixmaps.
 struct PassCostMeasured {
-    std::string where; // "X", "weston at scale 2", "the offscreen platform"
+    // "X", "weston at scale 2", "X at QT_SCALE_FACTOR=1.5", "the offscreen platform"
+    std::string where;
     Reports reported;
     PassCostFigure cost;
     MemoryFigure memory;
@@ -37,9 +38,13 @@ struct PassCostMeasured {
     // The median of a figure that every run reported.
     double median(const std::string& report) const;
 };
+// Who makes a logical pixel more than one device pixel: the display server (weston's output
+// scale), or Qt in the program alone through QT_SCALE_FACTOR, as on X11, whose server has no
+// scale of its own.
+enum class ScaledBy { Server, Qt };
 // On a screen of `scale` device pixels a logical one.
 PassCostMeasured measurePassCost(const Bench& bench, const DisplayServer& server, bool offscreen,
-                                 int scale);
+                                 double scale, ScaledBy scaledBy = ScaledBy::Server);
 
 // startup.cpp: Qt's start, the decoding and frame 0 on the screen, of the program and of the
 // bare Qt loop.

@@ -10,6 +10,7 @@
 #include "report_names.h"
 #include "screen_refresh_sync.h"
 #include "statistics.h"
+#include "text_table.h"
 #include "timed_loop_seams.h"
 
 #include <chrono>
@@ -95,7 +96,7 @@ private:
 };
 
 // The frames that reached the screen while the run measured its passes, a pass.
-double screenFramesInWindow(const WatchResult& run, int scale) {
+double screenFramesInWindow(const WatchResult& run, double scale) {
     const double start = firstReported(run.reported, reports::WindowStartNs, run.name);
     const double end = firstReported(run.reported, reports::WindowEndNs, run.name);
     double area = 0;
@@ -115,18 +116,26 @@ int runPassCostMode(int argc, char** argv) {
 }
 
 PassCostMeasured measurePassCost(const Bench& bench, const DisplayServer& server, bool offscreen,
-                                 int scale) {
+                                 double scale, ScaledBy scaledBy) {
     PassCostMeasured measured;
     std::vector<double> screenFramesPerPass;
-    measured.where = offscreen
-                         ? "the offscreen platform"
-                         : server.name + (scale == 1 ? "" : " at scale " + std::to_string(scale));
+    const std::string factor = text("%g", scale);
+    const std::string qtScale = "QT_SCALE_FACTOR=" + factor;
+    if (offscreen)
+        measured.where = "the offscreen platform";
+    else if (scale == 1)
+        measured.where = server.name;
+    else
+        measured.where =
+            server.name + " at " + (scaledBy == ScaledBy::Qt ? qtScale : "scale " + factor);
     for (int run = 0; run < PassCostRuns; ++run) {
         WatchPlan passes = bench.mode(reports::mode::Passes, server,
                                       runName("pass cost", run, PassCostRuns, measured.where));
         passes.frameArea *= scale * scale;
         if (offscreen)
             passes.environment.push_back("QT_QPA_PLATFORM=offscreen");
+        if (scaledBy == ScaledBy::Qt)
+            passes.environment.push_back(qtScale);
         const WatchResult result = mustHaveEndedWell(watchRun(passes));
         requireReports(result.reported, reports::PassCostReports, result.name);
         mergeReports(measured.reported, result.reported);

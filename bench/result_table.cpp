@@ -33,6 +33,7 @@ constexpr double RefreshShare = 0.95;
 constexpr double ProgramToFloorLimit = 1.5;    // program + server, CPU a shown frame
 constexpr double CompositorToFloorLimit = 1.2; // weston alone, at count 0
 constexpr double Scale2Limit = 2;              // the program's own CPU, scale 2 : scale 1
+constexpr double Scale15Limit = 1.5;           // the same, QT_SCALE_FACTOR=1.5 : scale 1
 // Commits a second against weston's repaints a second, measured in different runs: 2 % of
 // noise between them.
 constexpr double CommitsLimit = 1.02;
@@ -146,9 +147,19 @@ void ratioRow(TextTable& table, const std::string& measure, const std::string& p
               text("≤ %g×", limit), true, ratio <= limit);
 }
 
+// The program's own CPU a drawn frame at count 0 on a scaled screen against its own at scale 1:
+// more device pixels to draw may cost more, in proportion to the scale at most.
+void scaledCpuRow(TextTable& table, const std::string& measure, const PassCostFigure& scaled,
+                  const PassCostFigure& unscaled, double limit) {
+    ratioRow(table, measure,
+             ms(scaled.programCpuNsPerPass) + text(" (%.1f drawn/s)", scaled.passesPerSecond),
+             "its own at scale 1 " + ms(unscaled.programCpuNsPerPass),
+             scaled.programCpuNsPerPass / unscaled.programCpuNsPerPass, limit);
+}
+
 // The floor clients as rows of their own, and the program held against them: each ratio row
 // gives the program's figure, the floor's, their ratio and the goal.
-void addX11FloorRatios(TextTable& table, const ServerFigures& x11) {
+void addX11FloorRatios(TextTable& table, const ServerFigures& x11, const PassCostFigure& scale15) {
     const char* client = "18 pixmaps, one CopyArea of the changing part a frame";
     floorRow(table, x11, client, x11.floorAtRefresh);
     floorRow(table, x11, client, x11.floorAtCount8516);
@@ -168,6 +179,9 @@ void addX11FloorRatios(TextTable& table, const ServerFigures& x11) {
                   cost.passesPerSecond),
              ms(countZeroNs), "floor " + ms(floorNsPerFrame(x11.floorAtRefresh)),
              countZeroNs / floorNsPerFrame(x11.floorAtRefresh), ProgramToFloorLimit);
+
+    scaledCpuRow(table, "X11, QT_SCALE_FACTOR=1.5: the program's own CPU a drawn frame at count 0",
+                 scale15, cost, Scale15Limit);
 }
 
 void addWaylandFloorRatios(TextTable& table, const ServerFigures& wayland,
@@ -220,16 +234,14 @@ void addWaylandFloorRatios(TextTable& table, const ServerFigures& wayland,
              text("floor %.4f %% (its CPU a frame at %.2f frames/s)", startFloor, startRate),
              start.totalPercent / startFloor, ProgramToFloorLimit);
 
-    ratioRow(table, "Wayland, output scale 2: the program's own CPU a drawn frame at count 0",
-             ms(scale2.programCpuNsPerPass) + text(" (%.1f drawn/s)", scale2.passesPerSecond),
-             "its own at scale 1 " + ms(cost.programCpuNsPerPass),
-             scale2.programCpuNsPerPass / cost.programCpuNsPerPass, Scale2Limit);
+    scaledCpuRow(table, "Wayland, output scale 2: the program's own CPU a drawn frame at count 0",
+                 scale2, cost, Scale2Limit);
 }
 
 void addFloorRatios(TextTable& table, const Figures& figures) {
     table.section("2a. Floor clients, each a process of its own drawing the beat as cheaply as "
                   "the window system allows, 2 s windows; the program held against them");
-    addX11FloorRatios(table, figures.onX11);
+    addX11FloorRatios(table, figures.onX11, figures.x11Scale15);
     addWaylandFloorRatios(table, figures.onWayland, figures.waylandScale2);
 }
 
