@@ -84,6 +84,9 @@ void WaylandPictureSurface::leaveWindow() {
         if (buffer)
             wl_buffer_destroy(buffer);
     buffers_.clear();
+    for (const Copy& copy : copiesInUse_)
+        wl_buffer_destroy(copy.buffer);
+    copiesInUse_.clear();
     copies_.reset();
     viewport_ = nullptr;
     subsurface_ = nullptr;
@@ -195,21 +198,48 @@ bool WaylandPictureSurface::makeBuffers(double scale) {
 
 bool WaylandPictureSurface::makeRepeatedBuffers(int scale) {
     const QSize size = changing_.size() * scale;
-    const auto pictureBytes =
-        static_cast<std::size_t>(size.width()) * WaylandShmPool::BytesPerPixel * size.height();
+    const int bytesPerLine = size.width() * WaylandShmPool::BytesPerPixel;
+    const auto copyBytes = static_cast<std::size_t>(bytesPerLine) * size.height();
     std::string why;
-    copies_ = WaylandShmPool::make(memory_.globals().shm, pictureBytes * pictures().size(), why);
+    copies_ = WaylandShmPool::make(memory_.globals().shm, copyBytes * RepeatedCopies, why);
     if (!copies_) {
         logPictureFallback(why.c_str());
         return false;
     }
-    for (std::size_t i = 0; i < pictures().size(); ++i) {
-        unsigned char* copy = copies_->data() + i * pictureBytes;
-        writeRepeated(*pictures()[i], changing_, scale, copy);
-        buffers_.push_back(copies_->buffer(copy, size.width() * WaylandShmPool::BytesPerPixel,
-                                           QRect(QPoint(), size)));
+    static constexpr wl_buffer_listener listener{.release = &WaylandPictureSurface::onReleased};
+    repeatScale_ = scale;
+    for (std::size_t i = 0; i < RepeatedCopies; ++i) {
+        Copy& copy = copiesInUse_.emplace_back();
+        copy.pixels = copies_->data() + i * copyBytes;
+        copy.buffer = copies_->buffer(copy.pixels, bytesPerLine, QRect(QPoint(), size));
+        wl_buffer_add_listener(copy.buffer, &listener, this);
     }
     return true;
+}
+
+wl_buffer* WaylandPictureSurface::repeatedBuffer(int index) {
+    // A copy that holds the picture already serves even while the compositor holds it: its
+    // pixels stay as they are.
+    for (const Copy& copy : copiesInUse_)
+        if (copy.picture == index)
+            return copy.buffer;
+    for (Copy& copy : copiesInUse_)
+        if (!copy.held) {
+            writeRepeated(*pictures()[static_cast<std::size_t>(index)], changing_, repeatScale_,
+                          copy.pixels);
+            copy.picture = index;
+            return copy.buffer;
+        }
+    return nullptr;
+}
+
+void WaylandPictureSurface::onReleased(void* data, wl_buffer* buffer) {
+    auto& surface = *static_cast<WaylandPictureSurface*>(data);
+    for (Copy& copy : surface.copiesInUse_)
+        if (copy.buffer == buffer)
+            copy.held = false;
+    if (!surface.callback_ && surface.newest_ != surface.committed_)
+        surface.commit(surface.newest_);
 }
 
 bool WaylandPictureSurface::makeResampledBuffers(double scale) {
@@ -266,11 +296,22 @@ wl_buffer* WaylandPictureSurface::resampledBuffer(std::size_t index) {
 }
 
 void WaylandPictureSurface::commit(int index) {
-    // The buffers are never written again, so one the compositor still holds can be attached
-    // as it is.
-    wl_buffer*& buffer = buffers_[static_cast<std::size_t>(index)];
-    if (!buffer)
-        buffer = resampledBuffer(static_cast<std::size_t>(index));
+    wl_buffer* buffer = nullptr;
+    if (!copiesInUse_.empty()) {
+        buffer = repeatedBuffer(index);
+        // Every copy is still the compositor's: the first it lets go of takes the newest picture.
+        if (!buffer)
+            return;
+        for (Copy& copy : copiesInUse_)
+            copy.held = copy.held || copy.buffer == buffer;
+    } else {
+        // These buffers are never written again, so one the compositor still holds can be
+        // attached as it is.
+        wl_buffer*& made = buffers_[static_cast<std::size_t>(index)];
+        if (!made)
+            made = resampledBuffer(static_cast<std::size_t>(index));
+        buffer = made;
+    }
     wl_surface_attach(surface_, buffer, 0, 0);
     wl_surface_damage(surface_, 0, 0, placed_.width(), placed_.height());
     callback_ = wl_surface_frame(surface_);

@@ -21,7 +21,9 @@ struct wp_viewport;
 // On Wayland: the part of the pictures that changes from frame to frame, shown by a
 // subsurface of the window's surface that covers that part. At scale 1 its buffers are the
 // pictures themselves, in the shared memory they were decoded into; at a whole scale above 1,
-// copies with each pixel repeated, since a compositor would smooth a buffer it scales. At a
+// copies with each pixel repeated, since a compositor would smooth a buffer it scales: a few
+// copies, each written as a picture is shown and the compositor has let go of it, since copies of
+// every picture would take several times the pictures' memory. At a
 // fractional scale (Qt then draws the window at the compositor's preferred fractional scale,
 // and shows its buffer through a viewport), each buffer is that part as the display area paints
 // it at that scale, resampled once, exactly the device pixels the subsurface covers, and shown
@@ -67,6 +69,10 @@ private:
     State placeOnWindow();
     bool makeBuffers(double scale);
     bool makeRepeatedBuffers(int scale);
+    // A copy that holds the picture at `index`, written now if need be; null while the
+    // compositor holds every copy.
+    wl_buffer* repeatedBuffer(int index);
+    static void onReleased(void* data, wl_buffer* buffer);
     bool makeResampledBuffers(double scale);
     // The buffer of the picture at `index`, at a fractional scale, made now.
     wl_buffer* resampledBuffer(std::size_t index);
@@ -89,8 +95,19 @@ private:
     QRect placed_;
     // The buffers' pixels, where they are not the pictures themselves.
     std::unique_ptr<WaylandShmPool> copies_;
-    // Null for a buffer not made yet.
+    // A buffer for each picture, at scale 1 and at a fractional scale; null for one not made yet.
     std::vector<wl_buffer*> buffers_;
+    // At a whole scale above 1, the copies instead: one on the screen, one on its way there,
+    // and one to write the next picture into.
+    static constexpr std::size_t RepeatedCopies = 3;
+    struct Copy {
+        unsigned char* pixels = nullptr;
+        wl_buffer* buffer = nullptr;
+        int picture = -1; // none yet
+        bool held = false; // by the compositor, from its attachment to its release
+    };
+    std::vector<Copy> copiesInUse_;
+    int repeatScale_ = 1;
     // At a fractional scale: what each buffer is made of.
     struct Resampling {
         double scale = 1;
