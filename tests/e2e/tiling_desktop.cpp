@@ -35,6 +35,7 @@ default_border normal
 default_floating_border normal
 font pango:monospace 8
 output * bg #204060 solid_color
+output * resolution %1x%2
 gaps inner 0
 gaps outer 0
 focus_follows_mouse no
@@ -116,7 +117,7 @@ bool TilingDesktop::prepare() {
         return fail(QStringLiteral("cannot make the program's runtime folder"));
     if (!frames_.load(QStringLiteral(FLYER_FRAMES_DIR)))
         return fail(frames_.error());
-    if (!server_.start())
+    if (!server_.start(screen_))
         return fail(server_.error());
     if (!display_.open(server_.display()))
         return fail(display_.error());
@@ -144,7 +145,7 @@ bool TilingDesktop::startSway(const QString& config) {
         !QDir(runtimeDir_.path()).mkdir(QStringLiteral("sway")) ||
         !QFile::setPermissions(swayDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
         (asRoot && chown(QFile::encodeName(swayDir).constData(), Nobody, Nobody) != 0) ||
-        !writeFile(config, SwayConfig))
+        !writeFile(config, SwayConfig.arg(screen_.width()).arg(screen_.height())))
         return fail(QStringLiteral("cannot make sway's runtime folder and config"));
 
     QProcessEnvironment environment = toolEnvironment_;

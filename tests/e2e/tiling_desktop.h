@@ -43,7 +43,8 @@ class TilingDesktop {
 public:
     enum class Kind { Sway, I3 };
 
-    TilingDesktop() = default;
+    // On a screen of `screen`, which sway's output covers too.
+    explicit TilingDesktop(QSize screen = XServer::DefaultScreen) : screen_(screen) {}
     ~TilingDesktop();
     TilingDesktop(const TilingDesktop&) = delete;
     TilingDesktop& operator=(const TilingDesktop&) = delete;
@@ -58,7 +59,7 @@ public:
 
     Kind kind() const { return kind_; }
     QString name() const;
-    QSize screenSize() const { return XServer::DefaultScreen; }
+    QSize screenSize() const { return screen_; }
     // Criteria that pick every window of the program, for a command.
     QString allPrograms() const;
     static QString only(qint64 id) { return QStringLiteral("[con_id=%1] ").arg(id); }
@@ -72,6 +73,8 @@ public:
     std::optional<QList<DesktopView>> views() const;
     std::optional<DesktopView> view(qint64 id) const;
 
+    // The X server that shows the whole screen in its root window.
+    const XDisplay& display() const { return display_; }
     // The pixels of rect, in screen coordinates.
     QImage grab(const QRect& rect) const { return display_.grab(display_.root(), rect); }
     // For a failure message: saves an image in the temporary folder under a name with `what`
@@ -94,6 +97,7 @@ private:
     QProcessEnvironment programEnvironment() const;
 
     Kind kind_ = Kind::Sway;
+    QSize screen_;
     XServer server_;
     XDisplay display_;
     FrameCatalogue frames_;

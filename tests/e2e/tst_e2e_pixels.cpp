@@ -1,4 +1,5 @@
 #include "fresh_flyer_test.h"
+#include "picture_checks.h"
 
 #include <QTest>
 
@@ -102,29 +103,9 @@ private slots:
         QVERIFY2(likeness.closest == stoppedOn && likeness.difference <= likeness.allowed,
                  qPrintable(watch.describe() + QStringLiteral(", ") + shot));
 
-        // Rows and columns that repeat their neighbour where the frame resampled does not.
         const QImage& reference = session_.frames().resampledFrame(stoppedOn, shown.size());
-        const auto repeats = [](const QImage& picture, int line, bool column) {
-            const int length = column ? picture.height() : picture.width();
-            for (int i = 0; i < length; ++i) {
-                const QPoint at = column ? QPoint(line, i) : QPoint(i, line);
-                const QPoint before = column ? QPoint(line - 1, i) : QPoint(i, line - 1);
-                if (picture.pixel(at) != picture.pixel(before))
-                    return false;
-            }
-            return true;
-        };
-        int repeatedColumns = 0;
-        int repeatedRows = 0;
-        for (int x = 1; x < shown.width(); ++x)
-            repeatedColumns += repeats(shown, x, true) && !repeats(reference, x, true);
-        for (int y = 1; y < shown.height(); ++y)
-            repeatedRows += repeats(shown, y, false) && !repeats(reference, y, false);
-        QVERIFY2(repeatedColumns == 0 && repeatedRows == 0,
-                 qPrintable(QStringLiteral("%1 columns and %2 rows repeat their neighbour (%3)")
-                                .arg(repeatedColumns)
-                                .arg(repeatedRows)
-                                .arg(shot)));
+        const QString repeated = repeatedLines(shown, reference);
+        QVERIFY2(repeated.isEmpty(), qPrintable(repeated + QStringLiteral(" (%1)").arg(shot)));
     }
 
     // The sunken edge at the output's scale: each of its two lines covers whole device pixels in
@@ -132,50 +113,10 @@ private slots:
     // ends round, and the two together as many as the scale gives the border, with nothing else
     // between them.
     void theSunkenEdgeCoversWholeDevicePixels() {
-        using Edge = DisplayArea::SunkenEdge;
         const double scale = session_.scale();
         const QRect client(QPoint(0, 0), ClientSize);
         const QImage shown = session_.grabScreen(client).convertToFormat(QImage::Format_RGB32);
-        const int border = deviceSpan(0, DisplayArea::BorderWidth, scale).length;
-        // Device pixels across the edge, from outside in: along the top at x = 300, along the
-        // left and along the right at y = 200.
-        const int x = deviceSpan(300, 0, scale).start;
-        const int y = deviceSpan(200, 0, scale).start;
-        const struct {
-            const char* side;
-            QPoint from;
-            QPoint inward;
-            QRgb outer;
-            QRgb inner;
-        } sides[] = {
-            {"top", {x, 0}, {0, 1}, Edge::OuterTopLeft, Edge::InnerTopLeft},
-            {"left", {0, y}, {1, 0}, Edge::OuterTopLeft, Edge::InnerTopLeft},
-            {"right",
-             {shown.width() - 1, y},
-             {-1, 0},
-             Edge::OuterBottomRight,
-             Edge::InnerBottomRight},
-        };
-        QString wrong;
-        for (const auto& side : sides) {
-            QPoint at = side.from;
-            const auto run = [&](QRgb colour) {
-                int width = 0;
-                for (; shown.valid(at) && (shown.pixel(at) & 0xffffff) == (colour & 0xffffff);
-                     at += side.inward)
-                    ++width;
-                return width;
-            };
-            const int outer = run(side.outer);
-            const int inner = run(side.inner);
-            if (std::abs(outer - scale) >= 1 || std::abs(inner - scale) >= 1 ||
-                outer + inner != border)
-                wrong += QStringLiteral(" %1: %2 and %3 device pixels, then %4;")
-                             .arg(QLatin1String(side.side))
-                             .arg(outer)
-                             .arg(inner)
-                             .arg(shown.pixel(at) & 0xffffff, 6, 16, QLatin1Char('0'));
-        }
+        const QString wrong = sunkenEdgeFaults(shown, scale);
         QVERIFY2(wrong.isEmpty(),
                  qPrintable(QStringLiteral("at scale %1 the edge is wrong:%2 (%3)")
                                 .arg(scale)
