@@ -1,7 +1,6 @@
 #include "display_area.h"
 
 #include "key_rules.h"
-#include "picture_surface_log.h"
 #include "resampled_picture.h"
 #include "view_placement.h"
 
@@ -120,17 +119,6 @@ QRect DisplayArea::shownRect(QRect area) const {
 }
 
 void DisplayArea::paintEvent(QPaintEvent* event) {
-    const double scale = devicePixelRatioF();
-    if (scale != paintedScale_ && paintedScale_ != 0) {
-        // A surface made for the scale before would show its pictures stretched or shrunk: it
-        // goes now, before this painting reaches the screen, and the area draws the picture
-        // until a surface for the new scale is made.
-        qCDebug(pictureSurfaceLog, "the window's scale changed from %g to %g", paintedScale_,
-                scale);
-        pictureSurface_.reset();
-        emit scaleChanged();
-    }
-    paintedScale_ = scale;
     QPainter painter(this);
     paintPart(painter, event->region(), picture_ ? &shownPicture() : nullptr);
 }

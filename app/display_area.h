@@ -63,11 +63,6 @@ public:
     // scale, so that they meet what the area paints around them with no seam.
     void paintPart(QPainter& painter, const QRegion& region, const QImage* shown) const;
 
-signals:
-    // The window is drawn at another scale than before: the picture surface, made for the scale
-    // before, is gone, and the area draws the pictures until it is given one for this scale.
-    void scaleChanged();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -96,8 +91,6 @@ private:
 
     InputHandlers& handlers_;
     std::unique_ptr<PictureSurface> pictureSurface_;
-    // The scale the area was last painted at; none before its first painting.
-    double paintedScale_ = 0;
     const QImage* picture_ = nullptr;
     QSize ownSize_;
     QSize shownSize_;

@@ -4,14 +4,17 @@
 #include "key_rules.h"
 #include "pointer_rules.h"
 #include "program_window.h"
+#include "picture_surface_log.h"
 #include "view_placement.h"
 
 #include <QCloseEvent>
 #include <QDirIterator>
 #include <QIcon>
+#include <QWindow>
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 // The desktop entry's icon, in every size the program carries.
@@ -48,14 +51,6 @@ MainForm::MainForm(PictureHolders holders, LoopSeams seams, std::unique_ptr<Scre
     setFocusPolicy(Qt::NoFocus);
     resize(ClientSize);
     placeView();
-    // Made again for the new scale, once the area has let the old one go.
-    connect(
-        Picture1, &DisplayArea::scaleChanged, this,
-        [this] {
-            surfaceAt_.reset();
-            placePictureSurface();
-        },
-        Qt::QueuedConnection);
 }
 
 void MainForm::placeView() {
@@ -130,7 +125,32 @@ MainForm::~MainForm() {
     delete Picture1;
 }
 
+bool MainForm::eventFilter(QObject* watched, QEvent*) {
+    // Every event of the window is a chance to see its scale change: each Qt version tells it
+    // by another (an expose, a resize, a change of device pixel ratio).
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (!window || window->devicePixelRatio() == scale_)
+        return false;
+    const double before = std::exchange(scale_, window->devicePixelRatio());
+    if (before == 0)
+        return false;
+    // A surface made for the scale before would show its pictures stretched or shrunk: it goes
+    // before the window is drawn at the new scale, and the area draws the picture until the
+    // surface for the new scale is made, once this event is through.
+    qCDebug(pictureSurfaceLog, "the window's scale changed from %g to %g", before, scale_);
+    surfaceAt_.reset();
+    Picture1->setPictureSurface(nullptr);
+    Picture1->update();
+    QMetaObject::invokeMethod(this, &MainForm::placePictureSurface, Qt::QueuedConnection);
+    return false;
+}
+
 bool MainForm::event(QEvent* event) {
+    // The top-level window exists once shown: from then on its scale is watched.
+    if (event->type() == QEvent::Show && scale_ == 0 && window()->windowHandle()) {
+        scale_ = window()->windowHandle()->devicePixelRatio();
+        window()->windowHandle()->installEventFilter(this);
+    }
     // Started from the event loop rather than inside the activation's own delivery, so that
     // the window is fully active when the loop takes over.
     if (event->type() == QEvent::WindowActivate && !started_)

@@ -58,6 +58,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Follows the scale of the top-level window: the picture surface is made again at a new one.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -96,6 +98,8 @@ private:
     const ProgramWindow* window_ = nullptr;
     // The view's top-left in the window for which the picture surface was made, if one was.
     std::optional<QPoint> surfaceAt_;
+    // The top-level window's scale, watched from its first showing; none before.
+    double scale_ = 0;
     // Shows the display area's rows down to the one below the picture, and nothing of it
     // beyond: the area runs past the view's bottom edge.
     QWidget* view_;
