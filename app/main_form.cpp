@@ -2,9 +2,9 @@
 
 #include "frame_loop.h"
 #include "key_rules.h"
+#include "picture_surface_log.h"
 #include "pointer_rules.h"
 #include "program_window.h"
-#include "picture_surface_log.h"
 #include "view_placement.h"
 
 #include <QCloseEvent>
@@ -132,8 +132,6 @@ bool MainForm::eventFilter(QObject* watched, QEvent*) {
     if (!window || window->devicePixelRatio() == scale_)
         return false;
     const double before = std::exchange(scale_, window->devicePixelRatio());
-    if (before == 0)
-        return false;
     // A surface made for the scale before would show its pictures stretched or shrunk: it goes
     // before the window is drawn at the new scale, and the area draws the picture until the
     // surface for the new scale is made, once this event is through.

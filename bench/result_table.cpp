@@ -23,6 +23,7 @@ constexpr double PointerModeCpuLimitPercent = 3;
 constexpr double StandingStillCpuLimitPercent = 0.1;
 constexpr double FirstFrameLimit = 1.10;  // of the bare Qt loop's
 constexpr double WaylandPeakLimit = 1.10; // of X11's
+constexpr double ScaledPeakLimit = 1.5;   // Wayland at output scale 2, of its own at scale 1
 // The program draws at most one frame a refresh, where the players draw every frame as fast as
 // they can: its frames a second are the refresh's, and a frame's cost is no fair match either,
 // since a loop running flat out spreads its wake-ups over thousands of frames (the floor clients
@@ -280,6 +281,11 @@ void addMemory(TextTable& table, const Figures& figures) {
             text("program after 2 s at count 0, %s", where),
             text("%s, %.2f× X11's", overFloor(memory.peakMB).c_str(), memory.peakMB / x11.peakMB),
             "within 10 % of X11's", true, memory.peakMB <= WaylandPeakLimit * x11.peakMB);
+    const double scale2Ratio = figures.waylandScale2Memory.peakMB / figures.onWayland.memory.peakMB;
+    table.row("program after 2 s at count 0, Wayland at output scale 2 against scale 1",
+              text("%.1f MB vs %.1f MB: %.2f×", figures.waylandScale2Memory.peakMB,
+                   figures.onWayland.memory.peakMB, scale2Ratio),
+              text("≤ %.1f×", ScaledPeakLimit), true, scale2Ratio <= ScaledPeakLimit);
     table.row("shm buffers (Rss of the memfd, /dev/shm and SysV mappings in /proc/PID/smaps)",
               text("X11 %.1f MB, Wayland %.1f MB, Wayland at scale 2 %.1f MB", x11.shmMB,
                    figures.onWayland.memory.shmMB, figures.waylandScale2Memory.shmMB));
