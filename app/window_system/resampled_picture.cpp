@@ -2,6 +2,8 @@
 
 #include "view_placement.h"
 
+#include <cmath>
+
 QImage resampledPicture(const QImage& picture, QSize size) {
     return picture.convertToFormat(QImage::Format_RGB32)
         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -20,4 +22,14 @@ QRect deviceRect(QRect logical, double scale) {
     const DeviceSpan x = deviceSpan(logical.x(), logical.width(), scale);
     const DeviceSpan y = deviceSpan(logical.y(), logical.height(), scale);
     return {x.start, y.start, x.length, y.length};
+}
+
+DevicePicture devicePicture(QRect picture, QRect changing, double scale) {
+    const QRect device = deviceRect(picture, scale);
+    if (isWholeScale(scale)) {
+        const int whole = static_cast<int>(std::lround(scale));
+        return {device, QRect(changing.topLeft() * whole, changing.size() * whole)};
+    }
+    return {device, resampledArea(changing, picture.size(), device.size()) &
+                        QRect(QPoint(0, 0), device.size())};
 }

@@ -20,3 +20,14 @@ QRect resampledArea(QRect area, QSize from, QSize to);
 // The device pixels of a window at `scale` that `logical`, a rectangle of the window, covers as
 // Qt fills it.
 QRect deviceRect(QRect logical, double scale);
+
+// Where a picture lies on a window's device pixels at `scale`: all of it, drawn at `picture` (a
+// rectangle of the window), and the part of it that changes between pictures, `changing` of
+// the picture at its own size, in the device pixels of the picture as shown. At a whole scale
+// each pixel of the picture is a block of device pixels; at any other the picture is resampled,
+// so that part reaches as far around as the filter does, within the picture.
+struct DevicePicture {
+    QRect picture;  // in the window's device pixels
+    QRect changing; // in the picture's device pixels
+};
+DevicePicture devicePicture(QRect picture, QRect changing, double scale);

@@ -217,18 +217,18 @@ bool WaylandPictureSurface::makeRepeatedBuffers(int scale) {
     return true;
 }
 
-wl_buffer* WaylandPictureSurface::repeatedBuffer(int index) {
+WaylandPictureSurface::Copy* WaylandPictureSurface::repeatedCopy(int index) {
     // A copy that holds the picture already serves even while the compositor holds it: its
     // pixels stay as they are.
-    for (const Copy& copy : copiesInUse_)
+    for (Copy& copy : copiesInUse_)
         if (copy.picture == index)
-            return copy.buffer;
+            return &copy;
     for (Copy& copy : copiesInUse_)
         if (!copy.held) {
             writeRepeated(*pictures()[static_cast<std::size_t>(index)], changing_, repeatScale_,
                           copy.pixels);
             copy.picture = index;
-            return copy.buffer;
+            return &copy;
         }
     return nullptr;
 }
@@ -245,12 +245,9 @@ void WaylandPictureSurface::onReleased(void* data, wl_buffer* buffer) {
 bool WaylandPictureSurface::makeResampledBuffers(double scale) {
     const QWidget& window = *area_.window();
     const QRect areaInWindow(area_.mapTo(&window, QPoint(0, 0)), area_.size());
-    const QRect picture =
-        deviceRect(QRect(area_.mapTo(&window, pictureRect_.topLeft()), pictureRect_.size()), scale);
-    const QRect changing =
-        (resampledArea(changing_, pictureRect_.size(), picture.size()) &
-         QRect(QPoint(0, 0), picture.size()))
-            .translated(picture.topLeft());
+    const DevicePicture onDevice = devicePicture(
+        QRect(area_.mapTo(&window, pictureRect_.topLeft()), pictureRect_.size()), changing_, scale);
+    const QRect changing = onDevice.changing.translated(onDevice.picture.topLeft());
     const std::optional<LogicalSpan> x = wholeDeviceCover(changing.x(), changing.width(), scale);
     const std::optional<LogicalSpan> y = wholeDeviceCover(changing.y(), changing.height(), scale);
     if (!x || !y || !areaInWindow.contains(QRect(x->start, y->start, x->length, y->length))) {
@@ -273,7 +270,7 @@ bool WaylandPictureSurface::makeResampledBuffers(double scale) {
     // back by a good part of a second.
     buffers_.assign(pictures().size(), nullptr);
     resampling_ = {.scale = scale,
-                   .picture = picture.size(),
+                   .picture = onDevice.picture.size(),
                    .part = placed_.translated(-areaInWindow.topLeft()),
                    .buffer = size};
     return true;
@@ -298,12 +295,12 @@ wl_buffer* WaylandPictureSurface::resampledBuffer(std::size_t index) {
 void WaylandPictureSurface::commit(int index) {
     wl_buffer* buffer = nullptr;
     if (!copiesInUse_.empty()) {
-        buffer = repeatedBuffer(index);
+        Copy* copy = repeatedCopy(index);
         // Every copy is still the compositor's: the first it lets go of takes the newest picture.
-        if (!buffer)
+        if (!copy)
             return;
-        for (Copy& copy : copiesInUse_)
-            copy.held = copy.held || copy.buffer == buffer;
+        copy->held = true;
+        buffer = copy->buffer;
     } else {
         // These buffers are never written again, so one the compositor still holds can be
         // attached as it is.

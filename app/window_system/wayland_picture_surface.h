@@ -69,9 +69,10 @@ private:
     State placeOnWindow();
     bool makeBuffers(double scale);
     bool makeRepeatedBuffers(int scale);
+    struct Copy;
     // A copy that holds the picture at `index`, written now if need be; null while the
     // compositor holds every copy.
-    wl_buffer* repeatedBuffer(int index);
+    Copy* repeatedCopy(int index);
     static void onReleased(void* data, wl_buffer* buffer);
     bool makeResampledBuffers(double scale);
     // The buffer of the picture at `index`, at a fractional scale, made now.

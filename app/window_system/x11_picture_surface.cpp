@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -158,16 +157,11 @@ std::unique_ptr<X11PictureSurface> X11PictureSurface::make(const QWidget& area, 
     resources->changing = changing;
     resources->scale = scale;
     resources->pixmaps.assign(pictures.size(), XCB_NONE);
-    const QRect picture =
-        deviceRect(QRect(area.mapTo(&window, pictureRect.topLeft()), pictureRect.size()), scale);
-    resources->deviceSize = picture.size();
-    resources->deviceChanging =
-        isWholeScale(scale)
-            ? QRect(changing.topLeft() * static_cast<int>(std::lround(scale)),
-                    changing.size() * static_cast<int>(std::lround(scale)))
-            : resampledArea(changing, pictureRect.size(), picture.size()) &
-                  QRect(QPoint(0, 0), picture.size());
-    const QRect device = resources->deviceChanging.translated(picture.topLeft());
+    const DevicePicture onDevice = devicePicture(
+        QRect(area.mapTo(&window, pictureRect.topLeft()), pictureRect.size()), changing, scale);
+    resources->deviceSize = onDevice.picture.size();
+    resources->deviceChanging = onDevice.changing;
+    const QRect device = onDevice.changing.translated(onDevice.picture.topLeft());
     // The child takes the depth and visual of the window it is in; it has no background until
     // the first picture is shown, so the pixels beneath stay until then.
     resources->child = xcb_generate_id(connection);

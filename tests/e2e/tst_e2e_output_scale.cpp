@@ -2,6 +2,7 @@
 #include "picture_checks.h"
 #include "tiling_desktop.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -31,9 +32,10 @@ class OutputScaleTest : public QObject {
 
     // Moves the floating window so that its client area lies at ClientAt; why it does not.
     QString placeClient() const {
-        // sway places the container; its title bar and border lie between that and the client.
+        // sway places the container; its title bar and border lie between that and the client,
+        // and a window just started may get its title bar a moment after it is first listed.
         QPoint container = ClientAt;
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        for (const QDeadlineTimer deadline(2s); !deadline.hasExpired(); QTest::qWait(50)) {
             if (!desktop_.command(TilingDesktop::only(id_) + QStringLiteral("move position %1 %2")
                                                                  .arg(container.x())
                                                                  .arg(container.y())))
