@@ -274,13 +274,16 @@ void addMemory(TextTable& table, const Figures& figures) {
     const MemoryFigure& x11 = figures.onX11.memory;
     table.row("program after 2 s at count 0, X11", overFloor(x11.peakMB), "< 55 MB", true,
               x11.peakMB < PeakLimitMB);
-    for (const auto& [where, memory] :
-         {std::pair{"Wayland", figures.onWayland.memory},
-          std::pair{"Wayland at output scale 2", figures.waylandScale2Memory}})
-        table.row(
-            text("program after 2 s at count 0, %s", where),
-            text("%s, %.2f× X11's", overFloor(memory.peakMB).c_str(), memory.peakMB / x11.peakMB),
-            "within 10 % of X11's", true, memory.peakMB <= WaylandPeakLimit * x11.peakMB);
+    const auto againstX11 = [&](const MemoryFigure& memory) {
+        return text("%s, %.2f× X11's", overFloor(memory.peakMB).c_str(),
+                    memory.peakMB / x11.peakMB);
+    };
+    const MemoryFigure& wayland = figures.onWayland.memory;
+    table.row("program after 2 s at count 0, Wayland", againstX11(wayland), "within 10 % of X11's",
+              true, wayland.peakMB <= WaylandPeakLimit * x11.peakMB);
+    // X11's figure is at scale 1: the goal at scale 2 is the next row's.
+    table.row("program after 2 s at count 0, Wayland at output scale 2",
+              againstX11(figures.waylandScale2Memory));
     const double scale2Ratio = figures.waylandScale2Memory.peakMB / figures.onWayland.memory.peakMB;
     table.row("program after 2 s at count 0, Wayland at output scale 2 against scale 1",
               text("%.1f MB vs %.1f MB: %.2f×", figures.waylandScale2Memory.peakMB,
