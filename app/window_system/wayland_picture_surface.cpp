@@ -200,12 +200,8 @@ bool WaylandPictureSurface::makeRepeatedBuffers(int scale) {
     const QSize size = changing_.size() * scale;
     const int bytesPerLine = size.width() * WaylandShmPool::BytesPerPixel;
     const auto copyBytes = static_cast<std::size_t>(bytesPerLine) * size.height();
-    std::string why;
-    copies_ = WaylandShmPool::make(memory_.globals().shm, copyBytes * RepeatedCopies, why);
-    if (!copies_) {
-        logPictureFallback(why.c_str());
+    if (!makeCopies(copyBytes * RepeatedCopies))
         return false;
-    }
     static constexpr wl_buffer_listener listener{.release = &WaylandPictureSurface::onReleased};
     repeatScale_ = scale;
     for (std::size_t i = 0; i < RepeatedCopies; ++i) {
@@ -215,6 +211,14 @@ bool WaylandPictureSurface::makeRepeatedBuffers(int scale) {
         wl_buffer_add_listener(copy.buffer, &listener, this);
     }
     return true;
+}
+
+bool WaylandPictureSurface::makeCopies(std::size_t bytes) {
+    std::string why;
+    copies_ = WaylandShmPool::make(memory_.globals().shm, bytes, why);
+    if (!copies_)
+        logPictureFallback(why.c_str());
+    return copies_ != nullptr;
 }
 
 WaylandPictureSurface::Copy* WaylandPictureSurface::repeatedCopy(int index) {
@@ -256,16 +260,11 @@ bool WaylandPictureSurface::makeResampledBuffers(double scale) {
         return false;
     }
     placed_ = QRect(x->start, y->start, x->length, y->length);
-    const QSize size(static_cast<int>(std::lround(placed_.width() * scale)),
-                     static_cast<int>(std::lround(placed_.height() * scale)));
+    const QSize size = deviceRect(placed_, scale).size();
     const int bytesPerLine = size.width() * WaylandShmPool::BytesPerPixel;
     const auto pictureBytes = static_cast<std::size_t>(bytesPerLine) * size.height();
-    std::string why;
-    copies_ = WaylandShmPool::make(memory_.globals().shm, pictureBytes * pictures().size(), why);
-    if (!copies_) {
-        logPictureFallback(why.c_str());
+    if (!makeCopies(pictureBytes * pictures().size()))
         return false;
-    }
     // Each is made when first shown: resampling them all at once would hold the first frame
     // back by a good part of a second.
     buffers_.assign(pictures().size(), nullptr);

@@ -22,17 +22,16 @@ struct wp_viewport;
 // subsurface of the window's surface that covers that part. At scale 1 its buffers are the
 // pictures themselves, in the shared memory they were decoded into; at a whole scale above 1,
 // copies with each pixel repeated, since a compositor would smooth a buffer it scales: a few
-// copies, each written as a picture is shown and the compositor has let go of it, since copies of
-// every picture would take several times the pictures' memory. At a
-// fractional scale (Qt then draws the window at the compositor's preferred fractional scale,
-// and shows its buffer through a viewport), each buffer is that part as the display area paints
-// it at that scale, resampled once, exactly the device pixels the subsurface covers, and shown
-// through a viewport of its own whose size is the subsurface's in the window: the compositor
-// shows it pixel for pixel. The subsurface then lies on whole device pixels of the window,
-// reaching beyond the changing part where it must. The
-// subsurface is desynchronised, so each commit of its own reaches the screen: Qt commits the
-// window's surface only when it repaints. It takes no input: the pointer's moves, clicks and
-// crossings go to the window beneath, as before.
+// copies, each written as a picture is shown and the compositor has let go of it, since copies
+// of every picture would take several times the pictures' memory. At a fractional scale (Qt
+// then draws the window at the compositor's preferred fractional scale, and shows its buffer
+// through a viewport), each buffer is that part as the display area paints it at that scale,
+// resampled once, exactly the device pixels the subsurface covers, and shown through a viewport
+// of its own whose size is the subsurface's in the window: the compositor shows it pixel for
+// pixel. The subsurface then lies on whole device pixels of the window, reaching beyond the
+// changing part where it must. The subsurface is desynchronised, so each commit of its own
+// reaches the screen: Qt commits the window's surface only when it repaints. It takes no input:
+// the pointer's moves, clicks and crossings go to the window beneath, as before.
 //
 // A picture is committed at once unless the compositor has yet to show the one before (its
 // frame callback has not come): a commit then would replace that one unseen, so the newest
@@ -68,6 +67,9 @@ private:
     enum class State { Waiting, Placed, Refused };
     State placeOnWindow();
     bool makeBuffers(double scale);
+    // The pool for the buffers' own pixels, `bytes` large; false, with the reason logged, where
+    // the compositor cannot take it.
+    bool makeCopies(std::size_t bytes);
     bool makeRepeatedBuffers(int scale);
     struct Copy;
     // A copy that holds the picture at `index`, written now if need be; null while the

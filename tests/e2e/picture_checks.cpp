@@ -74,7 +74,8 @@ QString sunkenEdgeFaults(const QImage& client, double scale) {
         };
         const int outer = run(side.outer);
         const int inner = run(side.inner);
-        if (std::abs(outer - scale) >= 1 || std::abs(inner - scale) >= 1 || outer + inner != side.width)
+        if (std::abs(outer - scale) >= 1 || std::abs(inner - scale) >= 1 ||
+            outer + inner != side.width)
             wrong += QStringLiteral(" %1: %2 and %3 device pixels, then %4;")
                          .arg(QLatin1String(side.side))
                          .arg(outer)
