@@ -24,7 +24,9 @@ if [ ! -s "$bare" ]; then
     bash scripts/install-deps.sh mmdebstrap
     mkdir -p "$cache"
     echo "Making the bare Debian 13 root in $bare"
-    mmdebstrap --quiet --variant=minbase --include=git,ca-certificates trixie "$bare.part"
+    # The name it is made under ends in .part, from which mmdebstrap would infer a directory.
+    mmdebstrap --quiet --format=tar --variant=minbase --include=git,ca-certificates trixie \
+        "$bare.part"
     mv "$bare.part" "$bare"
 fi
 
