@@ -16,7 +16,7 @@ void tell(const std::function<void()>& stage) {
 } // namespace
 
 int runProgram(int& argc, char** argv, LoopSeams seams, const StartStages& stages) {
-    const std::unique_ptr<QApplication> application = startApplication(argc, argv);
+    const Application application = startApplication(argc, argv);
     tell(stages.applicationMade);
     prepareForFrameLoop();
 

@@ -1,7 +1,10 @@
 #include "application_start.h"
 
+#include "wayland_native.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <wayland-client.h>
 
 namespace {
 
@@ -58,13 +61,20 @@ void reportFatalAndExit(QtMsgType type, const QMessageLogContext& context, const
 
 } // namespace
 
-std::unique_ptr<QApplication> startApplication(int& argc, char** argv) {
+Application startApplication(int& argc, char** argv) {
     qSetMessagePattern(
         QStringLiteral("quorvanel-flyer: %{if-category}%{category}: %{endif}%{message}"));
     qtDefaultHandler = qInstallMessageHandler(reportFatalAndExit);
     keepWaylandFromLoadingGl();
     creatingApplication = true;
-    auto application = std::make_unique<QApplication>(argc, argv);
+    Application application(new QApplication(argc, argv));
     creatingApplication = false;
     return application;
+}
+
+void ApplicationEnd::operator()(QApplication* application) const {
+    // On a broken connection the roundtrip fails at once.
+    if (auto* display = static_cast<wl_display*>(waylandNativeResource("wl_display")))
+        wl_display_roundtrip(display);
+    delete application;
 }
