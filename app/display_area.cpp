@@ -1,5 +1,6 @@
 #include "display_area.h"
 
+#include "input_log.h"
 #include "key_rules.h"
 #include "resampled_picture.h"
 #include "view_placement.h"
@@ -132,7 +133,7 @@ void DisplayArea::paintPart(QPainter& painter, const QRegion& region, const QIma
     for (const QRect& rect : (region & inner) - pictureRect)
         painter.fillRect(rect, palette().window());
     if (shown && shown->devicePixelRatio() == 1) {
-        for (const QRect& rect : region & pictureRect)
+        for (const QRect& rect : region& pictureRect)
             painter.drawImage(rect.topLeft(), *shown, rect.translated(-inner.topLeft()));
     } else if (shown) {
         // Whole, onto the device pixels it was resampled for; the painter's clip (the region
@@ -152,6 +153,8 @@ void DisplayArea::keyPressEvent(QKeyEvent* event) {
     const QString text = event->key() == Qt::Key_Escape && event->text().isEmpty()
                              ? QString(QChar(EscapeCode))
                              : event->text();
+    qCDebug(inputLog, "key \"%s\" stamped %llu ms", qUtf8Printable(text),
+            static_cast<unsigned long long>(event->timestamp()));
     for (const QChar character : text)
         handlers_.OnKeyChar(static_cast<std::int16_t>(character.unicode()));
 }
@@ -168,6 +171,7 @@ void DisplayArea::enterEvent(QEnterEvent* event) {
 }
 
 void DisplayArea::leaveEvent(QEvent*) {
+    qCDebug(inputLog, "pointer left");
     // Leaving sets nothing; only the next entry is a move again, wherever it lands, and a press
     // made before it is no click any more.
     pointerPixel_.reset();
@@ -182,6 +186,7 @@ void DisplayArea::pointerAt(QPointF position, Qt::MouseButtons buttons,
                             Qt::KeyboardModifiers modifiers) {
     const QPoint pixel(static_cast<int>(std::floor(position.x())),
                        static_cast<int>(std::floor(position.y())));
+    qCDebug(inputLog, "pointer at (%d, %d)", pixel.x(), pixel.y());
     // A motion report to the spot of the entry, which some platforms send as well, is no move.
     if (pixel == pointerPixel_)
         return;

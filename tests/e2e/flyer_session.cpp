@@ -5,6 +5,7 @@
 #include "tool_run.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace {
 
@@ -81,8 +82,9 @@ QProcessEnvironment FlyerSession::waylandEnvironment() const {
 QProcessEnvironment FlyerSession::programEnvironment() const {
     QProcessEnvironment environment = wayland_ ? waylandEnvironment() : toolEnvironment_;
     // The program says which path its pictures take to the screen.
+    // The program says which path its pictures take to the screen, and what input reaches it.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("flyer.picture.debug=true"));
+                       QStringLiteral("flyer.picture.debug=true;flyer.input.debug=true"));
     // The test itself runs offscreen; the program must reach the display server.
     if (!wayland_) {
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir_.path());
@@ -108,12 +110,16 @@ bool FlyerSession::launch(const QString& program) {
     // new window must not be looked for in the old one's place.
     if (wayland_ && !pollFor([this] { return !findClientArea(); }, PassTimeout))
         return fail(QStringLiteral("the last program's window stays on weston's output"));
+    if (wayland_ && !lineUpWestonPointer())
+        return fail(QStringLiteral("cannot line weston's pointer up with the X pointer"));
     const QPoint parking = wayland_ ? westonPointerParking(scale_) : XPointerParking;
     if (!runTool(QStringLiteral("xdotool"),
                  {QStringLiteral("mousemove"), QString::number(parking.x()),
                   QString::number(parking.y())}))
         return fail(QStringLiteral("cannot park the pointer"));
 
+    said_.clear();
+    saidHandedOn_ = 0;
     program_.setProcessEnvironment(programEnvironment());
     program_.setProcessChannelMode(QProcess::MergedChannels);
     program_.start(program, {});
@@ -231,8 +237,65 @@ QStringList FlyerSession::pointerMoveTo(QPoint client) const {
             QString::number(to.x()), QString::number(to.y())};
 }
 
-bool FlyerSession::movePointer(QPoint client) const {
-    return runTool(QStringLiteral("xdotool"), pointerMoveTo(client)).has_value();
+bool FlyerSession::lineUpWestonPointer() const {
+    const QSize output = westonOutput(scale_) * scale_;
+    return runTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0"),
+                    QStringLiteral("mousemove"), QString::number(output.width() - 1),
+                    QString::number(output.height() - 1)})
+        .has_value();
+}
+
+bool FlyerSession::movePointer(QPoint client) {
+    listen();
+    const std::optional<QPoint> before = pointerSeen();
+    const qsizetype heardUpTo = said_.size();
+    if (!runTool(QStringLiteral("xdotool"), pointerMoveTo(client)))
+        return fail(QStringLiteral("xdotool cannot move the pointer"));
+    // Only over the picture does the program tell where the pointer is; and where it already
+    // saw the pointer, the window system reports no move.
+    const auto near = [client](std::optional<QPoint> seen) {
+        return seen && (*seen - client).manhattanLength() <= 2;
+    };
+    if (!PictureRect.contains(client) || near(before))
+        return true;
+    if (pollFor(
+            [&] {
+                listen();
+                return near(pointerSeen(heardUpTo));
+            },
+            PassTimeout))
+        return true;
+    const std::optional<QPoint> seen = pointerSeen(heardUpTo);
+    return fail(QStringLiteral("the program saw no pointer at (%1, %2) of its window%3")
+                    .arg(client.x())
+                    .arg(client.y())
+                    .arg(seen ? QStringLiteral(", but at (%1, %2)").arg(seen->x()).arg(seen->y())
+                              : QString()));
+}
+
+void FlyerSession::listen() {
+    // Nothing reads the pipe for the process but a wait for it.
+    program_.waitForReadyRead(0);
+    said_ += QString::fromLocal8Bit(program_.readAll());
+}
+
+std::optional<QPoint> FlyerSession::pointerSeen(qsizetype from) const {
+    static const QRegularExpression report(
+        QStringLiteral("flyer\\.input: pointer (?:at \\((\\d+), (\\d+)\\)|left)"));
+    std::optional<QPoint> seen;
+    for (auto it = report.globalMatch(QStringView(said_).mid(from)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        seen = match.hasCaptured(1)
+                   ? std::optional(QPoint(match.captured(1).toInt(), match.captured(2).toInt()))
+                   : std::nullopt;
+    }
+    return seen;
+}
+
+QString FlyerSession::output() {
+    listen();
+    return said_.mid(std::exchange(saidHandedOn_, said_.size()));
 }
 
 bool FlyerSession::click() const {
@@ -247,7 +310,7 @@ bool FlyerSession::doubleClick() const {
         .has_value();
 }
 
-bool FlyerSession::closeWindow() const {
+bool FlyerSession::closeWindow() {
     return wayland_ ? clickAt(CloseButton) : display_.requestClose(view_.window);
 }
 
@@ -257,13 +320,14 @@ bool FlyerSession::waitForEnd(std::chrono::milliseconds timeout) {
 }
 
 QString FlyerSession::waitForOutput(const QString& text, std::chrono::milliseconds timeout) {
-    QString said = output();
+    listen();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!said.contains(text) && isRunning() && std::chrono::steady_clock::now() < deadline) {
+    while (!QStringView(said_).mid(saidHandedOn_).contains(text) && isRunning() &&
+           std::chrono::steady_clock::now() < deadline) {
         program_.waitForReadyRead(static_cast<int>(PollInterval.count()));
-        said += output();
+        listen();
     }
-    return said;
+    return output();
 }
 
 bool FlyerSession::fail(const QString& why) {

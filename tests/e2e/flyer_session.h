@@ -93,15 +93,17 @@ public:
     bool typeKey(const QString& keysym) const;
     // The keys one after another, each pressed `apart` after the one before was released.
     bool typeKeys(const QStringList& keysyms, std::chrono::milliseconds apart) const;
-    bool movePointer(QPoint client) const;
+    // Moves the pointer to a point of the client area, or of the title bar above it (at
+    // negative y). A move onto the picture fails, saying so, unless the program sees the
+    // pointer arrive there.
+    bool movePointer(QPoint client);
     bool click() const;
     bool doubleClick() const;
-    // The pointer's press on a point of the client area, or of the title bar above it (at
-    // negative y).
-    bool clickAt(QPoint client) const { return movePointer(client) && click(); }
+    // The pointer's press on a point of the client area, or of the title bar above it.
+    bool clickAt(QPoint client) { return movePointer(client) && click(); }
     // Closes the window as the desktop would: on X11 with the close request a window manager
     // sends, on Wayland with the close button of the window's title bar.
-    bool closeWindow() const;
+    bool closeWindow();
 
     // Drags the title bar, from a point of it (in client coordinates), by `by`.
     bool dragTitleBar(QPoint from, QPoint by) const;
@@ -111,8 +113,8 @@ public:
     // Takes the display server away under the running program, as a lost connection would.
     void stopServer();
     qint64 processId() const { return program_.processId(); }
-    // What the program has written to its standard output and error so far.
-    QString output() { return QString::fromLocal8Bit(program_.readAll()); }
+    // What the program has written to its standard output and error since the last call.
+    QString output();
     // The program's output from now until it holds `text`, it ends, or `timeout` passes.
     QString waitForOutput(const QString& text, std::chrono::milliseconds timeout);
 
@@ -123,6 +125,17 @@ public:
 private:
     bool fail(const QString& why);
     bool startWeston();
+    // Weston's pointer follows the X pointer's steps, clamped at its output's edges, so after
+    // a jump the two can lie apart by a fixed offset, and the program sees the pointer
+    // elsewhere or not at all. A step to the output's top-left corner and one to its
+    // bottom-right clamp weston's onto the X pointer; from there every step inside the output
+    // keeps them together.
+    bool lineUpWestonPointer() const;
+    // Reads what the program has said into said_.
+    void listen();
+    // The pixel of the display area at which the program last saw the pointer, if it has not
+    // seen it leave since.
+    std::optional<QPoint> pointerSeen(qsizetype from = 0) const;
     QProcessEnvironment waylandEnvironment() const;
     QProcessEnvironment programEnvironment() const;
     std::optional<xcb_window_t> findWindow() const;
@@ -138,5 +151,8 @@ private:
     QProcessEnvironment toolEnvironment_;
     QProcess program_;
     ClientView view_;
+    // Everything the program has said, and how much of it output() has handed on.
+    QString said_;
+    qsizetype saidHandedOn_ = 0;
     QString error_;
 };

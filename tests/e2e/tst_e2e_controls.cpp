@@ -48,7 +48,7 @@ private slots:
         QVERIFY2(session_.launch(), qPrintable(session_.error()));
         // The set-up overwrites what the viewer asks for meanwhile: frame 1 follows it.
         QVERIFY2(watch().waitForFrame(1, PassTimeout), qPrintable(watch().describe()));
-        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         QVERIFY(session_.typeKey(QStringLiteral("period")));
         QVERIFY2(watch().waitForFrame(2, PassTimeout), qPrintable(watch().describe()));
     }
@@ -98,7 +98,7 @@ private slots:
         QFETCH(int, steps);
         constexpr int Tries = 10;
         constexpr int Keys = 4;
-        QVERIFY(session_.movePointer(PictureRect.topLeft()));
+        QVERIFY2(session_.movePointer(PictureRect.topLeft()), qPrintable(session_.error()));
         QStringList missed;
         for (int attempt = 0; attempt < Tries; ++attempt) {
             const std::optional<int> from = watch().waitForSteadyFrame(PassTimeout);
@@ -109,7 +109,7 @@ private slots:
             if (*to != frameAfter(*from, Keys * steps))
                 missed << QStringLiteral("from %1 to %2").arg(*from).arg(*to);
         }
-        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("%1 of %2 tries went astray: %3")
                                                   .arg(missed.size())
                                                   .arg(Tries)
@@ -159,7 +159,7 @@ private slots:
         QFETCH(double, paceMs);
         QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
 
-        QVERIFY(session_.movePointer(spot));
+        QVERIFY2(session_.movePointer(spot), qPrintable(session_.error()));
         QVERIFY(session_.typeKey(QStringLiteral("plus")));
         const QList<Sighting> seen = watch().watchChanges(PaceChangesToWatch, PassTimeout);
         QVERIFY2(runsIn(1, seen, PaceChangesToWatch), listFrames(seen).constData());
@@ -172,7 +172,7 @@ private slots:
 
         QVERIFY(session_.typeKey(QStringLiteral("period")));
         QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
-        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
     }
 
     void pointerModeStepsAndRestoresTheMotion_data() {
@@ -196,7 +196,7 @@ private slots:
 
         QVERIFY(session_.click());
         // The first move stops a beat that a run key set going, and steps a stopped one.
-        QVERIFY(session_.movePointer(FirstPointerModeSpot));
+        QVERIFY2(session_.movePointer(FirstPointerModeSpot), qPrintable(session_.error()));
         if (direction == 0)
             QVERIFY2(watch().waitForFrame(frameAfter(*from, 1), PassTimeout),
                      qPrintable(watch().describe()));
@@ -205,7 +205,7 @@ private slots:
 
         int frame = *stoppedOn;
         for (const PointerStep& step : PointerSteps) {
-            QVERIFY(session_.movePointer(step.to));
+            QVERIFY2(session_.movePointer(step.to), qPrintable(session_.error()));
             frame = frameAfter(frame, step.steps);
             QVERIFY2(watch().waitForFrame(frame, PassTimeout), qPrintable(watch().describe()));
             QVERIFY2(watch().staysOn(frame), qPrintable(watch().describe()));
@@ -221,7 +221,7 @@ private slots:
             frame = *stop;
         }
         // Out of pointer mode a move only sets the pace again.
-        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         QVERIFY2(watch().staysOn(frame), qPrintable(watch().describe()));
     }
 
@@ -241,17 +241,17 @@ private slots:
         const std::optional<int> from = watch().waitForSteadyFrame(PassTimeout);
         QVERIFY2(from, qPrintable(watch().describe()));
         // Far from every corner, so that no two clicks make a double-click.
-        QVERIFY(session_.movePointer(PictureRect.center()));
+        QVERIFY2(session_.movePointer(PictureRect.center()), qPrintable(session_.error()));
         QVERIFY(session_.click());
 
         // Forward or back, as the corner lies below or above the last move of pointer mode.
-        QVERIFY(session_.movePointer(corner));
+        QVERIFY2(session_.movePointer(corner), qPrintable(session_.error()));
         const std::optional<int> to = watch().waitForSteadyFrame(PassTimeout);
         QVERIFY2(to, qPrintable(watch().describe()));
         const bool stepped = *to == frameAfter(*from, 1) || *to == frameAfter(*from, -1);
 
         QVERIFY(session_.click());
-        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         QVERIFY2(stepped, qPrintable(QStringLiteral("the move to (%1, %2) went from frame %3 to %4")
                                          .arg(corner.x())
                                          .arg(corner.y())

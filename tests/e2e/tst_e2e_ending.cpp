@@ -24,7 +24,7 @@ private slots:
             QVERIFY(session_.typeKey(QStringLiteral("Escape")));
             break;
         case Ending::DoubleClick:
-            QVERIFY(session_.movePointer(PictureRect.center()));
+            QVERIFY2(session_.movePointer(PictureRect.center()), qPrintable(session_.error()));
             QVERIFY(session_.doubleClick());
             break;
         case Ending::CloseRequest:

@@ -8,7 +8,7 @@ class LostDisplayTest : public FreshFlyerTest {
 
 private slots:
     void endsWithAMessageWhenTheDisplayServerGoes() {
-        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         session_.stopServer();
         QVERIFY2(session_.waitForEnd(PassTimeout), "the program outlived its display");
         QCOMPARE(session_.exitStatus(), QProcess::NormalExit);

@@ -30,7 +30,7 @@ class PixelsTest : public FreshFlyerTest {
 private slots:
     void everyLookAtTheFastestPaceShowsAWholeFrame() {
         // The picture's first pixel sets a count of 0: the beat changes frame at every pass.
-        QVERIFY(session_.movePointer(PictureRect.topLeft()));
+        QVERIFY2(session_.movePointer(PictureRect.topLeft()), qPrintable(session_.error()));
         const FrameWatch watch = session_.watch();
         std::bitset<FrameCount> seen;
         int looks = 0;
@@ -59,7 +59,7 @@ private slots:
     // subsurface is made at the first frame after the window is shown), with no fall back to
     // Qt's backing store: the other cases here then check the pixels that path shows.
     void thePicturesTakeTheWindowSystemsOwnPath() {
-        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         const QString said = session_.waitForOutput(
             QStringLiteral("flyer.picture: the pictures are shown from"), PassTimeout);
         QVERIFY2(said.contains(QStringLiteral("the pictures are shown from")) &&

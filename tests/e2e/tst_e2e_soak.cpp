@@ -97,7 +97,7 @@ private slots:
         QVERIFY2(late - early < 1024, "resident memory grew by a MiB or more");
 
         // Still answering: Escape ends it within a pass at the slowest pointer pace.
-        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         QVERIFY(session_.typeKey("Escape"));
         QVERIFY2(session_.waitForEnd(std::chrono::seconds(2)), "Escape did not end it");
         QCOMPARE(session_.exitStatus(), QProcess::NormalExit);

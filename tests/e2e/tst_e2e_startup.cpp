@@ -152,7 +152,7 @@ private slots:
         // The pointer makes the following passes quick, so the stop shows at once.
         const int last = seen.last().frame;
         QVERIFY(session_.typeKey(QStringLiteral("period")));
-        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         QVERIFY2(watch.frameOnShow() == last, "the key must arrive within one start-up pass");
         QVERIFY2(watch.waitForFrame(last + 1, PassTimeout), qPrintable(watch.describe()));
         QVERIFY2(watch.staysOn(last + 1), qPrintable(watch.describe()));
@@ -162,7 +162,7 @@ private slots:
     // compositors report only its arrival, and that alone sets the pace. At the start-up pace
     // so many changes would take five times as long.
     void aJumpOntoThePictureSetsThePace() {
-        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         const QList<Sighting> seen = session_.watch().watchChanges(ChangesToWatch, PassTimeout);
         QVERIFY2(runsIn(1, seen, ChangesToWatch), listFrames(seen).constData());
     }

@@ -63,7 +63,7 @@ private slots:
             QVERIFY(session_.typeKey(QStringLiteral("super+shift+f")));
             break;
         case Request::TitleBarDoubleClick:
-            QVERIFY(session_.movePointer(TitleBarMiddle));
+            QVERIFY2(session_.movePointer(TitleBarMiddle), qPrintable(session_.error()));
             QVERIFY(session_.doubleClick());
             break;
         }
@@ -80,7 +80,7 @@ private slots:
                                     .arg(session_.saveScreenshot(Around, "request"))));
         }
         // The start-up run goes on, at the pace the pointer sets to show it quickly.
-        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         QVERIFY(beatRuns());
     }
 

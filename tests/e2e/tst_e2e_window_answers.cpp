@@ -56,7 +56,7 @@ private slots:
         QVERIFY(session_.dragTitleBar(OnTheCaption, {150, 60}));
         QVERIFY(pollFor([&] { return session_.locate() && session_.clientOrigin() != before; },
                         AnswerTime));
-        QVERIFY(session_.movePointer(SlowestPacePoint));
+        QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         const QList<Sighting> seen = session_.watch().watchChanges(ChangesToWatch, PassTimeout);
         QVERIFY2(runsIn(1, seen, ChangesToWatch), listFrames(seen).constData());
     }
