@@ -1,6 +1,6 @@
 #include "main_form.h"
 
-#include "frame_loop.h"
+#include "pass_steps.h"
 #include "key_rules.h"
 #include "picture_surface_log.h"
 #include "pointer_rules.h"

@@ -1,7 +1,7 @@
 // Pace fidelity: the pace mode, a run of the program's window that holds each pace for a
 // while and reports its passes, and the driver's runs of it with their draw-to-screen delays.
 
-#include "frame_loop.h"
+#include "pass_steps.h"
 #include "main_form.h"
 #include "measurements.h"
 #include "pass_pacer.h"

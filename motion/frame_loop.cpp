@@ -1,75 +1,126 @@
 #include "frame_loop.h"
 
-#include <cmath>
+#include "pass_steps.h"
 
-namespace {
+#include <algorithm>
 
-// Every dividend is kept non-negative by adding FrameCount - 1 for a step back.
-constexpr int BackOne = FrameCount - 1;
+using namespace std::chrono_literals;
 
-int wrap(int index) {
-    return index % FrameCount;
+std::chrono::nanoseconds FrameLoop::passLength(float delayCount) {
+    // Far beyond any pace the viewer can set, and far from overflowing the clock.
+    constexpr std::int64_t LongestPass = std::int64_t{1} << 40;
+    return std::clamp<std::int64_t>(countingSteps(delayCount), 1, LongestPass) * CountingStepLength;
 }
 
-} // namespace
-
-void setStartValues(MotionState& m) {
-    m.Command = commands::Running;
-    m.DelayCount = StartDelayCount;
+void FrameLoop::start(Time at) {
+    setStartValues(motion_);
+    started_ = true;
+    pump_ = at;
+    // No pump lies between the start values and the first pass: what comes from now on is
+    // handed on after it.
+    lastPass_ = at;
 }
 
-int advanceFrame(MotionState& m) {
-    if (m.Command == commands::RunBackward) {
-        m.FrameIndex = wrap(m.FrameIndex + BackOne);
-        m.Forward = 0;
-        m.Reverse = 1;
-        m.Command = commands::Running;
+void FrameLoop::input(Time came, const Input& input) {
+    if (ended_)
+        return;
+    if (!started_) {
+        handOn_(input);
+        return;
     }
-    if (m.Command == commands::RunForward) {
-        m.FrameIndex = wrap(m.FrameIndex + 1);
-        m.Reverse = 0;
-        m.Forward = 1;
-        m.Command = commands::Running;
+    // The pumps before the last pass run are over; while the loop waits, none is since the
+    // wait began.
+    const Time open = waiting_ ? pump_ : lastPass_ + 1ns;
+    // An input that came after every one placed so far is placed by its own time; one that
+    // came before the last placed keeps the shift that moved those.
+    if (came >= lastPlaced_)
+        lag_ = {};
+    Time placed = came + lag_;
+    if (placed < open) {
+        lag_ = open - came;
+        placed = open;
     }
-    // A running beat set going by a key cancels the step: the stop lands on the frame on show.
-    if (m.Command == commands::StepBack) {
-        m.FrameIndex = wrap(m.FrameIndex + BackOne + m.Reverse + m.Forward);
-        m.Forward = 0;
-        m.Reverse = 0;
-        m.Command = commands::Stopped;
-    }
-    if (m.Command == commands::StepForward) {
-        m.FrameIndex = wrap(m.FrameIndex + 1 - m.Reverse - m.Forward);
-        m.Forward = 0;
-        m.Reverse = 0;
-        m.Command = commands::Stopped;
-    }
-    if (m.Command != commands::Stopped && m.Reverse == 0)
-        m.FrameIndex = wrap(m.FrameIndex + m.Command);
-    if (m.Reverse == 1)
-        m.FrameIndex = wrap(m.FrameIndex + BackOne);
-    return m.FrameIndex;
+    placed = std::max(placed, lastPlaced_);
+    lastPlaced_ = placed;
+    pending_.push_back({placed, input});
 }
 
-int advanceFrames(MotionState& m, std::int64_t passes) {
-    advanceFrame(m);
-    if (passes <= 1)
-        return m.FrameIndex;
-    // The first pass has consumed the command: every later one moves the frame by the same
-    // amount and changes nothing else.
-    MotionState next = m;
-    const int move = (advanceFrame(next) - m.FrameIndex + FrameCount) % FrameCount;
-    m.FrameIndex = wrap(m.FrameIndex + static_cast<int>((passes - 1) % FrameCount) * move);
-    return m.FrameIndex;
+void FrameLoop::runUntil(Time now) {
+    if (!started_)
+        return;
+    while (!ended_) {
+        if (waiting_) {
+            if (pending_.empty() || pending_.front().at > now)
+                return;
+            pump_ = std::max(pump_, pending_.front().at);
+            waiting_ = false;
+        }
+        if (pump_ > now)
+            return;
+        while (!ended_ && !pending_.empty() && pending_.front().at <= pump_)
+            handOnFirst();
+        if (ended_)
+            return;
+        if (!handedOn_ && beatStandsStill(motion_)) {
+            waiting_ = true;
+            continue;
+        }
+        runPasses(now);
+    }
 }
 
-bool beatStandsStill(const MotionState& m) {
-    return m.Command == commands::Stopped && m.Reverse == 0;
+void FrameLoop::handOnFirst() {
+    const Input input = pending_.front().input;
+    pending_.pop_front();
+    handedOn_ = true;
+    handOn_(input);
 }
 
-std::int64_t countingSteps(float delayCount) {
-    if (!(delayCount >= 0)) // negative, or not a number
-        return 0;
-    constexpr double most = 0x1p62; // far beyond any pace, well inside the counter's range
-    return static_cast<std::int64_t>(std::floor(std::min<double>(delayCount, most))) + 1;
+void FrameLoop::runPasses(Time now) {
+    lastPass_ = pump_;
+    advanceFrame(motion_);
+    ++passes_;
+    handedOn_ = false;
+    const std::chrono::nanoseconds length = passLength(motion_.DelayCount);
+    pump_ += length;
+    // A beat standing still goes on only if the pump after this pass hands something on.
+    if (beatStandsStill(motion_))
+        return;
+    // The command is consumed: every later pass moves the frame alike, up to the one that must
+    // wait for the next input's pump.
+    Time last = now;
+    if (!pending_.empty())
+        last = std::min(last, pending_.front().at - 1ns);
+    if (pump_ > last)
+        return;
+    const std::int64_t more = (last - pump_) / length + 1;
+    advanceFrames(motion_, more);
+    passes_ += more;
+    lastPass_ = pump_ + (more - 1) * length;
+    pump_ += more * length;
+}
+
+std::optional<FrameLoop::Time> FrameLoop::nextWake(Shown shown,
+                                                   std::chrono::nanoseconds refresh) const {
+    if (!started_ || ended_)
+        return std::nullopt;
+    std::optional<Time> wake;
+    const auto atLatest = [&wake](Time at) { wake = wake ? std::min(*wake, at) : at; };
+    if (!pending_.empty())
+        atLatest(waiting_ ? pending_.front().at : std::max(pending_.front().at, pump_));
+
+    std::optional<Time> frameChanges;
+    if (motion_.FrameIndex != shown.frame) {
+        frameChanges = shown.at;
+    } else if (!waiting_) {
+        MotionState next = motion_;
+        advanceFrame(next);
+        if (next.FrameIndex != motion_.FrameIndex)
+            frameChanges = pump_;
+        else if (!beatStandsStill(next))
+            frameChanges = pump_ + passLength(next.DelayCount);
+    }
+    if (frameChanges)
+        atLatest(std::max(*frameChanges, shown.at + refresh));
+    return wake;
 }

@@ -1,18 +1,11 @@
 #pragma once
 
+#include "pass_steps.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
-
-// One counting step of the pause. At 3 µs the start-up pace (1,000,001 steps) shows a frame
-// about every three seconds and pointer mode (10,001 steps) about 33 a second. The pointer's
-// paces run from as fast as the machine draws (count 0, top and left edges) to 25.6 ms a frame
-// (count 8,516, the picture's bottom-right pixel at (699, 489)): towards the bottom-right a
-// frame outlasts a 60 Hz refresh and every pace can be told apart; nearer the top-left the
-// beat blurs ever faster. A longer step would spread the pointer's paces further but leave the
-// start-up pace a slide show.
-inline constexpr std::chrono::nanoseconds CountingStepLength{3000};
 
 // The pause of the frame loop. Each pause ends steps × CountingStepLength after the previous
 // one ended, so the time a pass spends drawing and handling events comes out of its pause

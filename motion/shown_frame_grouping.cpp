@@ -1,7 +1,7 @@
 #include "shown_frame_grouping.h"
 
-#include "frame_loop.h"
 #include "pass_pacer.h"
+#include "pass_steps.h"
 
 #include <algorithm>
 

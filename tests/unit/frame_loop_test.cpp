@@ -1,196 +1,177 @@
+// The frame loop stepped by time: when passes run, which pump hands each input on, when the
+// owner must wake, and where the window system's time stamps place inputs.
 #include "frame_loop.h"
+#include "input_times.h"
+#include "key_rules.h"
+#include "pass_steps.h"
+#include "pointer_rules.h"
 
 #include <QTest>
 
-#include <cmath>
-#include <limits>
-#include <utility>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Time = FrameLoop::Time;
+
+namespace {
+const Time T0 = Time{} + 1000s;
+
+// A loop whose pumps hand keys and pointer moves to the program's rules, recording at which
+// pass each input was handed on.
+struct Driven {
+    FrameLoop loop{[this](const Input& input) {
+        handedOnAtPass.push_back(loop.passes());
+        if (input.kind == Input::Kind::Key)
+            applyKeyChar(loop.motion(), input.code);
+        else
+            applyPointerMove(loop.motion(), input.x, input.y);
+    }};
+    std::vector<std::int64_t> handedOnAtPass;
+
+    // Starts the loop and sets the pace as the pointer would: `steps` counting steps a pass.
+    explicit Driven(float delayCount = StartDelayCount) {
+        loop.start(T0);
+        loop.motion().DelayCount = delayCount;
+    }
+    void key(Time came, char character) {
+        loop.input(came, {.kind = Input::Kind::Key, .code = character});
+    }
+};
+
+std::chrono::nanoseconds passOf(float delayCount) {
+    return FrameLoop::passLength(delayCount);
+}
+} // namespace
 
 class FrameLoopTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void onePass_data();
-    void onePass();
-    void noInputRunsForwardForEver();
-    void passesCountedOutInOneStepMatchSinglePasses();
-    void standsStillExactlyWhenPassesShowTheSameFrame();
-    void startValuesOverwriteOnlyCommandAndPace();
-    void countingSteps_data();
-    void countingSteps();
+    void firstPassRunsAtTheStartAndTheNextAfterItsPause() {
+        FrameLoop loop{[](const Input&) {}};
+        loop.start(T0);
+        loop.runUntil(T0);
+        QCOMPARE(loop.passes(), 1);
+        QCOMPARE(loop.motion().FrameIndex, 1);
+        const auto pass = passOf(StartDelayCount);
+        QCOMPARE(pass, 1'000'001 * CountingStepLength);
+        QCOMPARE(loop.nextWake({T0, 1}, 16ms), T0 + pass);
+        loop.runUntil(T0 + pass - 1ns);
+        QCOMPARE(loop.passes(), 1);
+        loop.runUntil(T0 + pass);
+        QCOMPARE(loop.motion().FrameIndex, 2);
+    }
+
+    void inputBeforeTheStartIsHandedOnAtOnce() {
+        std::vector<Input> handed;
+        FrameLoop loop{[&handed](const Input& input) { handed.push_back(input); }};
+        loop.input(T0, {.kind = Input::Kind::Click});
+        QCOMPARE(handed.size(), 1u);
+    }
+
+    void inputActsAtThePumpOfThePassInWhichItCame() {
+        Driven d(999); // 3 ms passes
+        d.loop.runUntil(T0);
+        d.key(T0 + 1ms, '.');
+        d.loop.runUntil(T0 + 2ms);
+        QVERIFY(d.handedOnAtPass.empty());
+        QCOMPARE(d.loop.nextWake({T0, 1}, 0ns), T0 + 3ms);
+        d.loop.runUntil(T0 + 3ms);
+        QCOMPARE(d.handedOnAtPass, std::vector<std::int64_t>{1});
+        // The start-up run steps one frame and stops.
+        QCOMPARE(d.loop.motion().FrameIndex, 2);
+        QVERIFY(beatStandsStill(d.loop.motion()));
+    }
+
+    void quickPassesAreCountedOutTogether() {
+        Driven d(0); // a pass a counting step
+        d.loop.runUntil(T0 + 1s);
+        const std::int64_t passes = 1s / CountingStepLength + 1;
+        QCOMPARE(d.loop.passes(), passes);
+        QCOMPARE(d.loop.motion().FrameIndex, passes % FrameCount);
+        // The screen shows one frame a refresh.
+        QCOMPARE(d.loop.nextWake({T0 + 1s, d.loop.motion().FrameIndex}, 16ms), T0 + 1s + 16ms);
+    }
+
+    void aBeatStandingStillWaitsForInputAndGoesOnFromIt() {
+        Driven d(999);
+        d.key(T0 + 1ms, '.');
+        d.loop.runUntil(T0 + 1s);
+        QCOMPARE(d.loop.passes(), 2);
+        QVERIFY(d.loop.waiting());
+        QCOMPARE(d.loop.nextWake({T0 + 3ms, 2}, 0ns), std::nullopt);
+        // Handed on the moment it comes, and the next pass runs from then.
+        d.key(T0 + 2s, '.');
+        QCOMPARE(d.loop.nextWake({T0 + 3ms, 2}, 0ns), T0 + 2s);
+        d.loop.runUntil(T0 + 2s);
+        QCOMPARE(d.handedOnAtPass, (std::vector<std::int64_t>{1, 2}));
+        QCOMPARE(d.loop.motion().FrameIndex, 3);
+    }
+
+    void keysReadLateKeepTheirSpacing() {
+        Driven d(0);
+        d.loop.runUntil(T0 + 30ms);
+        // Four keys 5 ms apart, read only now, the first two stamped before what the loop has
+        // run: each still comes in a pump of its own, and each steps.
+        for (int k = 0; k < 4; ++k)
+            d.key(T0 + 20ms + k * 5ms, '.');
+        d.loop.runUntil(T0 + 60ms);
+        QCOMPARE(d.handedOnAtPass.size(), 4u);
+        for (std::size_t k = 1; k < 4; ++k)
+            QVERIFY(d.handedOnAtPass[k] > d.handedOnAtPass[k - 1]);
+        QVERIFY(d.loop.waiting());
+    }
+
+    void keysReadLateInARunningBeatActAtTheirShiftedPumps() {
+        Driven d(999); // 3 ms passes, at 0, 3, ... 30 ms by now
+        d.loop.runUntil(T0 + 30ms);
+        QCOMPARE(d.loop.passes(), 11);
+        // Stamped 20 and 26 ms: the first comes just after the last pass run, the second as
+        // long after it as it came after the first.
+        d.key(T0 + 20ms, '+');
+        d.key(T0 + 26ms, '+');
+        d.loop.runUntil(T0 + 100ms);
+        QCOMPARE(d.handedOnAtPass, (std::vector<std::int64_t>{11, 13}));
+    }
+
+    void endingStopsEverything() {
+        FrameLoop loop{[](const Input&) {}};
+        loop.start(T0);
+        loop.end();
+        loop.runUntil(T0 + 10s);
+        QCOMPARE(loop.passes(), 0);
+        QCOMPARE(loop.nextWake({T0, 0}, 0ns), std::nullopt);
+    }
+
+    void passLength_data() {
+        QTest::addColumn<float>("delayCount");
+        QTest::addColumn<qint64>("steps");
+        QTest::newRow("count 0: one step") << 0.0f << qint64{1};
+        QTest::newRow("below 0: no steps, taken as one") << -5.0f << qint64{1};
+        QTest::newRow("bottom-right pixel") << 8516.0f << qint64{8517};
+        QTest::newRow("far beyond any pace: bounded") << 1e30f << (qint64{1} << 40);
+    }
+
+    void passLength() {
+        QFETCH(float, delayCount);
+        QFETCH(qint64, steps);
+        QCOMPARE(FrameLoop::passLength(delayCount), steps * CountingStepLength);
+    }
+
+    void stampsPlaceInputsOnTheProgramsClock() {
+        InputTimes times;
+        const Time read = T0 + 50ms;
+        // The first input teaches the clocks' difference; one read later is placed by its stamp.
+        QCOMPARE(times.came(7000, read), read);
+        QCOMPARE(times.came(7005, read + 20ms), read + 5ms);
+        // A stamp that would lie after its reading shows the difference was smaller.
+        QCOMPARE(times.came(7100, read + 90ms), read + 90ms);
+        QCOMPARE(times.came(7110, read + 100ms), read + 100ms);
+        // No stamp, and a clock that wrapped.
+        QCOMPARE(times.came(0, read + 200ms), read + 200ms);
+        QCOMPARE(times.came(3, read + 300ms), read + 300ms);
+    }
 };
-
-namespace {
-struct Motion {
-    int frame, command, forward, reverse;
-};
-
-// Each of these commands in every running direction, on every frame.
-QList<MotionState> everyMotion(std::initializer_list<int> commandsToTry) {
-    QList<MotionState> all;
-    for (const int command : commandsToTry) {
-        for (const auto& [forward, reverse] : {std::pair{0, 0}, {1, 0}, {0, 1}}) {
-            for (int frame = 0; frame < FrameCount; ++frame) {
-                MotionState m;
-                m.FrameIndex = frame;
-                m.Command = command;
-                m.Forward = forward;
-                m.Reverse = reverse;
-                all << m;
-            }
-        }
-    }
-    return all;
-}
-} // namespace
-Q_DECLARE_METATYPE(Motion)
-
-void FrameLoopTest::onePass_data() {
-    using namespace commands;
-    QTest::addColumn<Motion>("before");
-    QTest::addColumn<Motion>("after");
-
-    QTest::newRow("start-up run moves one forward")
-        << Motion{0, Running, 0, 0} << Motion{1, Running, 0, 0};
-    QTest::newRow("start-up run wraps 17 to 0")
-        << Motion{17, Running, 0, 0} << Motion{0, Running, 0, 0};
-    QTest::newRow("running forward") << Motion{5, Running, 1, 0} << Motion{6, Running, 1, 0};
-    QTest::newRow("running backward") << Motion{5, Running, 0, 1} << Motion{4, Running, 0, 1};
-    QTest::newRow("running backward wraps 0 to 17")
-        << Motion{0, Running, 0, 1} << Motion{17, Running, 0, 1};
-    QTest::newRow("stopped stays") << Motion{5, Stopped, 0, 0} << Motion{5, Stopped, 0, 0};
-
-    QTest::newRow("run forward moves two")
-        << Motion{5, RunForward, 0, 0} << Motion{7, Running, 1, 0};
-    QTest::newRow("run forward wraps 16 to 0")
-        << Motion{16, RunForward, 0, 0} << Motion{0, Running, 1, 0};
-    QTest::newRow("run forward while reversing")
-        << Motion{5, RunForward, 0, 1} << Motion{7, Running, 1, 0};
-    QTest::newRow("run forward when stopped")
-        << Motion{5, RunForward, 0, 0} << Motion{7, Running, 1, 0};
-    QTest::newRow("run backward moves two")
-        << Motion{5, RunBackward, 0, 0} << Motion{3, Running, 0, 1};
-    QTest::newRow("run backward wraps 1 to 17")
-        << Motion{1, RunBackward, 0, 0} << Motion{17, Running, 0, 1};
-    QTest::newRow("run backward while forward")
-        << Motion{5, RunBackward, 1, 0} << Motion{3, Running, 0, 1};
-
-    QTest::newRow("2 after run forward stops on show")
-        << Motion{5, StepForward, 1, 0} << Motion{5, Stopped, 0, 0};
-    QTest::newRow("2 after run backward stops on show")
-        << Motion{5, StepForward, 0, 1} << Motion{5, Stopped, 0, 0};
-    QTest::newRow("2 in start-up run steps and stops")
-        << Motion{5, StepForward, 0, 0} << Motion{6, Stopped, 0, 0};
-    QTest::newRow("2 when stopped wraps 17 to 0")
-        << Motion{17, StepForward, 0, 0} << Motion{0, Stopped, 0, 0};
-    QTest::newRow("-2 after run forward stops on show")
-        << Motion{5, StepBack, 1, 0} << Motion{5, Stopped, 0, 0};
-    QTest::newRow("-2 after run backward stops on show")
-        << Motion{5, StepBack, 0, 1} << Motion{5, Stopped, 0, 0};
-    QTest::newRow("-2 in start-up run steps back")
-        << Motion{5, StepBack, 0, 0} << Motion{4, Stopped, 0, 0};
-    QTest::newRow("-2 when stopped wraps 0 to 17")
-        << Motion{0, StepBack, 0, 0} << Motion{17, Stopped, 0, 0};
-}
-
-void FrameLoopTest::onePass() {
-    QFETCH(Motion, before);
-    QFETCH(Motion, after);
-    MotionState m;
-    m.FrameIndex = before.frame;
-    m.Command = before.command;
-    m.Forward = before.forward;
-    m.Reverse = before.reverse;
-
-    QCOMPARE(advanceFrame(m), after.frame);
-    QCOMPARE(m.FrameIndex, after.frame);
-    QCOMPARE(m.Command, after.command);
-    QCOMPARE(m.Forward, after.forward);
-    QCOMPARE(m.Reverse, after.reverse);
-}
-
-void FrameLoopTest::noInputRunsForwardForEver() {
-    MotionState m;
-    setStartValues(m);
-    for (int pass = 1; pass <= 3 * FrameCount; ++pass)
-        QCOMPARE(advanceFrame(m), pass % FrameCount);
-}
-
-void FrameLoopTest::passesCountedOutInOneStepMatchSinglePasses() {
-    using namespace commands;
-    // Every command a pump can leave, in every motion; runs of passes up to two turns of the
-    // beat, and the long runs a refresh holds at the quickest paces.
-    QList<qint64> runs;
-    for (qint64 passes = 1; passes <= 2 * FrameCount + 1; ++passes)
-        runs << passes;
-    runs << 5556 << 100003;
-    for (const MotionState& start :
-         everyMotion({StepBack, RunBackward, Stopped, Running, StepForward, RunForward})) {
-        for (const qint64 passes : runs) {
-            MotionState one = start;
-            for (qint64 pass = 0; pass < passes; ++pass)
-                advanceFrame(one);
-            MotionState all = start;
-            QCOMPARE(advanceFrames(all, passes), one.FrameIndex);
-            if (!(all == one))
-                QFAIL(qPrintable(
-                    QStringLiteral("%1 passes from frame %2, command %3, forward %4, reverse %5")
-                        .arg(passes)
-                        .arg(start.FrameIndex)
-                        .arg(start.Command)
-                        .arg(start.Forward)
-                        .arg(start.Reverse)));
-        }
-    }
-}
-
-void FrameLoopTest::standsStillExactlyWhenPassesShowTheSameFrame() {
-    // Every motion a pass can leave behind it, on every frame.
-    for (const MotionState& before : everyMotion({commands::Stopped, commands::Running})) {
-        MotionState m = before;
-        const bool sameFrame = advanceFrame(m) == before.FrameIndex;
-        QCOMPARE(beatStandsStill(before), sameFrame);
-        // Nothing changed, so the pass after it shows the same frame again.
-        if (sameFrame)
-            QCOMPARE(m, before);
-    }
-}
-
-void FrameLoopTest::startValuesOverwriteOnlyCommandAndPace() {
-    // What handlers may have written during the set-up's pumps.
-    MotionState m;
-    m.Command = commands::StepBack;
-    m.DelayCount = 42;
-    m.MouseMode = 1;
-    m.LastY = 3.5f;
-    m.SavedCommand = commands::RunForward;
-
-    MotionState expected = m;
-    expected.Command = commands::Running;
-    expected.DelayCount = 1000000;
-    setStartValues(m);
-    QCOMPARE(m, expected);
-}
-
-void FrameLoopTest::countingSteps_data() {
-    QTest::addColumn<float>("delayCount");
-    QTest::addColumn<qint64>("steps");
-
-    QTest::newRow("zero") << 0.0f << qint64{1};
-    QTest::newRow("start-up") << 1000000.0f << qint64{1000001};
-    QTest::newRow("pointer mode") << 10000.0f << qint64{10001};
-    QTest::newRow("fraction counts its whole part and one") << 123.7f << qint64{124};
-    QTest::newRow("fraction below one") << 0.5f << qint64{1};
-    QTest::newRow("negative fraction") << -0.5f << qint64{0};
-    QTest::newRow("negative") << -1000.0f << qint64{0};
-    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << qint64{0};
-}
-
-void FrameLoopTest::countingSteps() {
-    QFETCH(float, delayCount);
-    QFETCH(qint64, steps);
-    QCOMPARE(::countingSteps(delayCount), steps);
-}
 
 QTEST_APPLESS_MAIN(FrameLoopTest)
 #include "frame_loop_test.moc"

@@ -1,5 +1,5 @@
-#include "frame_loop.h"
 #include "key_rules.h"
+#include "pass_steps.h"
 #include "pointer_rules.h"
 
 #include <QRandomGenerator>

@@ -6,9 +6,8 @@
 // mismatch is shrunk to a short input sequence that still shows it.
 #include "frame_loop.h"
 #include "key_rules.h"
-#include "pass_pacer.h"
+#include "pass_steps.h"
 #include "pointer_rules.h"
-#include "shown_frame_grouping.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -17,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -255,150 +256,140 @@ std::optional<Mismatch> firstWaitingMismatch(const Run& run, WaitCondition waitW
     return compare(run.empty() ? 0 : run.size() - 1, "at the end");
 }
 
-// Where the loop stands after a pump: the passes run, the inputs handed on, the motion.
-struct AfterPump {
-    std::int64_t pass = 0;
-    size_t handedOn = 0;
+// What the loop handed on at a pump: which input, after how many passes, and the motion it left.
+struct HandedOn {
+    size_t input = 0;
+    std::int64_t afterPasses = 0;
     MotionState motion;
+
+    friend bool operator==(const HandedOn&, const HandedOn&) = default;
 };
 
-// The frame loop with no screen to limit it, from the start values on: one pass after another,
-// each with its own pause and a pump that hands on every input that came during the pause;
-// after a pump that hands on nothing and leaves the beat standing still, a wait for the next
-// input, as FrameDelay makes it. Passes take no time but their pauses.
-class SinglePasses {
+Input toInput(const Step& step) {
+    switch (step.kind) {
+    case Step::Key:
+        return {.kind = Input::Kind::Key, .code = step.character};
+    case Step::Move:
+        return {.kind = Input::Kind::PointerMove,
+                .x = pointerAt(step.row).x,
+                .y = pointerAt(step.row).y};
+    default:
+        return {.kind = Input::Kind::Click};
+    }
+}
+
+// The frame loop as the program runs it on a screen that repaints every `refresh` (none for
+// zero): each input read the moment it comes, the loop woken when it asks to be and the newest
+// frame shown when one is due. With no refresh every pass that shows another frame runs on a
+// wake of its own; with one, the passes of a refresh are run together.
+class LoopRun {
 public:
-    explicit SinglePasses(const Run& inputs) : inputs_(inputs) { setStartValues(state_.motion); }
+    using Time = FrameLoop::Time;
 
-    bool hasInput() const { return state_.handedOn < inputs_.size(); }
-
-    const AfterPump& nextPump() {
-        const std::chrono::nanoseconds pause =
-            countingSteps(state_.motion.DelayCount) * CountingStepLength;
-        advanceFrame(state_.motion);
-        ++state_.pass;
-        now_ += pause;
-        const size_t before = state_.handedOn;
-        handOnWhile([&](const Step& step) { return step.at < now_; });
-        if (state_.handedOn == before && beatStandsStill(state_.motion) && hasInput()) {
-            now_ = std::max(now_, inputs_[state_.handedOn].at);
-            handOnWhile([&](const Step& step) { return step.at <= now_; });
-        }
-        return state_;
+    LoopRun(const Run& inputs, std::chrono::nanoseconds refresh)
+        : inputs_(inputs), refresh_(refresh), loop_([this](const Input& input) {
+              deliver(loop_.motion(), input);
+              handedOn.push_back({handedOn.size(), loop_.passes(), loop_.motion()});
+          }) {
+        loop_.start(onClock(0ns));
+        wakeAt(onClock(0ns));
     }
 
-private:
-    template <typename Came> void handOnWhile(Came came) {
-        while (hasInput() && came(inputs_[state_.handedOn]))
-            deliver(state_.motion, inputs_[state_.handedOn++]);
+    // The next wake, when the loop asks for it or the next input comes; none once neither.
+    std::optional<Time> nextWake() const {
+        std::optional<Time> wake = loop_.nextWake(shown_, refresh_);
+        if (came_ < inputs_.size() && (!wake || onClock(inputs_[came_].at) < *wake))
+            wake = onClock(inputs_[came_].at);
+        return wake;
     }
 
-    const Run& inputs_;
-    AfterPump state_;
-    std::chrono::nanoseconds now_{};
-};
-
-// The same loop as MainForm runs it on a screen that repaints every `refresh`: the passes of a
-// drawn frame counted out together (ShownFrameGrouping), their pauses made by the PassPacer on a
-// clock that input reaches the moment it comes, the motion taken back to the passes that paused
-// when input ends them early.
-class GroupedPasses {
-public:
-    GroupedPasses(const Run& inputs, std::chrono::nanoseconds refresh)
-        : inputs_(inputs), refresh_(refresh),
-          pacer_(PassPacer::Timing{.now = [this] { return now_; },
-                                   .waitUntil =
-                                       [this](PassPacer::Clock::time_point deadline,
-                                              const PassPacer::InputCame& inputCame) {
-                                           return waitUntil(deadline, inputCame);
-                                       }}) {
-        setStartValues(state_.motion);
+    void wakeAt(Time now) {
+        for (; came_ < inputs_.size() && onClock(inputs_[came_].at) <= now; ++came_)
+            loop_.input(onClock(inputs_[came_].at), toInput(inputs_[came_]));
+        loop_.runUntil(now);
+        if (loop_.motion().FrameIndex != shown_.frame && now >= shown_.at + refresh_)
+            shown_ = {now, loop_.motion().FrameIndex};
     }
 
-    bool hasInput() const { return state_.handedOn < inputs_.size(); }
-
-    const AfterPump& nextPump() {
-        const ShownPasses shown = grouping_.next(state_.motion, refresh_);
-        const MotionState before = state_.motion;
-        advanceFrames(state_.motion, shown.passes);
-        const std::int64_t paused = pacer_.pause(shown.stepsPerPass(), shown.passes,
-                                                 [this] { return came_ > state_.handedOn; });
-        if (paused < shown.passes) {
-            state_.motion = before;
-            advanceFrames(state_.motion, paused);
-        }
-        state_.pass += paused;
-        const bool inputCame = came_ > state_.handedOn;
-        handOnWhatCame();
-        if (!inputCame && beatStandsStill(state_.motion) && came_ < inputs_.size()) {
-            now_ = std::max(now_, onClock(inputs_[came_].at));
-            while (came_ < inputs_.size() && onClock(inputs_[came_].at) <= now_)
-                ++came_;
-            handOnWhatCame();
-            pacer_.restart();
-        }
-        return state_;
+    // Every wake up to `now`, and the passes that have begun by then.
+    void runUntil(Time now) {
+        for (std::optional<Time> wake = nextWake(); wake && *wake <= now; wake = nextWake())
+            wakeAt(*wake);
+        loop_.runUntil(now);
     }
 
-private:
+    const FrameLoop& loop() const { return loop_; }
+    const FrameLoop::Shown& shown() const { return shown_; }
+    std::vector<HandedOn> handedOn;
+
     // The clock reads zero when the first pass begins.
-    static PassPacer::Clock::time_point onClock(std::chrono::nanoseconds at) {
-        return PassPacer::Clock::time_point{} + at;
-    }
+    static Time onClock(std::chrono::nanoseconds at) { return Time{} + 1s + at; }
 
-    bool waitUntil(PassPacer::Clock::time_point deadline, const PassPacer::InputCame& inputCame) {
-        while (came_ < inputs_.size() && onClock(inputs_[came_].at) < deadline) {
-            now_ = std::max(now_, onClock(inputs_[came_++].at));
-            if (inputCame())
-                return false;
+private:
+    static void deliver(MotionState& m, const Input& input) {
+        switch (input.kind) {
+        case Input::Kind::Key:
+            applyKeyChar(m, input.code);
+            break;
+        case Input::Kind::PointerMove:
+            applyPointerMove(m, input.x, input.y);
+            break;
+        default:
+            applyClick(m);
+            break;
         }
-        now_ = deadline;
-        return true;
-    }
-
-    void handOnWhatCame() {
-        for (; state_.handedOn < came_; ++state_.handedOn)
-            deliver(state_.motion, inputs_[state_.handedOn]);
     }
 
     const Run& inputs_;
     std::chrono::nanoseconds refresh_;
-    ShownFrameGrouping grouping_;
-    PassPacer::Clock::time_point now_{};
     size_t came_ = 0;
-    PassPacer pacer_;
-    AfterPump state_;
+    FrameLoop loop_;
+    FrameLoop::Shown shown_{onClock(0ns), 0};
 };
 
-// Runs the inputs of `run`, which come at the times they carry, through single passes and
-// through grouped passes side by side. At every pump of the grouped loop, single passes must
-// stand at the same pass with the same inputs handed on and the same motion, and none of their
-// pumps in between may have handed anything on.
+std::string describe(const HandedOn& h, const Run& run) {
+    return describe(run[h.input]) + " after pass " + std::to_string(h.afterPasses) + " (" +
+           describe(h.motion) + ")";
+}
+
+// Runs the inputs of `run`, which come at the times they carry, through the loop woken at every
+// pass and through the loop woken once a refresh, side by side. Whenever the second wakes, the
+// first must have handed on the same inputs after the same passes with the same motion, and
+// show the frame the second shows.
 std::optional<Mismatch> firstGroupedMismatch(const Run& run, std::chrono::nanoseconds refresh) {
-    SinglePasses single(run);
-    GroupedPasses grouped(run, refresh);
-    AfterPump expected;
-    while (grouped.hasInput()) {
-        const AfterPump actual = grouped.nextPump();
-        while (expected.pass < actual.pass) {
-            const size_t handedOn = expected.handedOn;
-            expected = single.nextPump();
-            if (expected.pass < actual.pass && expected.handedOn != handedOn)
-                return Mismatch{handedOn, "single passes hand on " + describe(run[handedOn]) +
-                                              " at pass " + std::to_string(expected.pass) +
-                                              ", grouped passes not until pass " +
-                                              std::to_string(actual.pass)};
+    LoopRun single(run, 0ns);
+    LoopRun grouped(run, refresh);
+    size_t compared = 0;
+    while (grouped.handedOn.size() < run.size()) {
+        const std::optional<LoopRun::Time> wake = grouped.nextWake();
+        if (!wake)
+            break;
+        grouped.wakeAt(*wake);
+        single.runUntil(*wake);
+        const auto& a = single.handedOn;
+        const auto& b = grouped.handedOn;
+        for (; compared < std::min(a.size(), b.size()); ++compared) {
+            if (!(a[compared] == b[compared]))
+                return Mismatch{a[compared].input,
+                                "single passes hand on " + describe(a[compared], run) +
+                                    ", grouped passes " + describe(b[compared], run)};
         }
-        if (expected.pass != actual.pass || expected.handedOn != actual.handedOn ||
-            expected.motion != actual.motion)
-            return Mismatch{actual.handedOn == 0 ? 0 : actual.handedOn - 1,
-                            "at the pump after pass " + std::to_string(actual.pass) +
-                                ": single passes at pass " + std::to_string(expected.pass) +
-                                " with " + std::to_string(expected.handedOn) + " inputs (" +
-                                describe(expected.motion) + "), grouped passes with " +
-                                std::to_string(actual.handedOn) + " (" + describe(actual.motion) +
-                                ")"};
+        if (a.size() != b.size())
+            return Mismatch{compared, "by " + std::to_string(wake->time_since_epoch().count()) +
+                                          " ns single passes handed on " +
+                                          std::to_string(a.size()) + " inputs, grouped passes " +
+                                          std::to_string(b.size())};
+        if (grouped.shown().at == *wake &&
+            grouped.shown().frame != single.loop().motion().FrameIndex)
+            return Mismatch{b.empty() ? 0 : b.back().input,
+                            "at " + std::to_string(wake->time_since_epoch().count()) +
+                                " ns grouped passes show frame " +
+                                std::to_string(grouped.shown().frame) + ", single passes " +
+                                std::to_string(single.loop().motion().FrameIndex)};
     }
+    if (grouped.handedOn.size() != run.size())
+        return Mismatch{grouped.handedOn.size(),
+                        "the loop never handed on " + describe(run[grouped.handedOn.size()])};
     return std::nullopt;
 }
 

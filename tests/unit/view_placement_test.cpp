@@ -28,14 +28,12 @@ void ViewPlacementTest::placement_data() {
     QTest::addColumn<QSize>("picture");
     QTest::newRow("its own size") << QSize(704, 493) << QRect(0, 0, 704, 493) << QSize(700, 490);
     // Odd leftovers leave the extra pixel on the right and below.
-    QTest::newRow("larger, centred") << QSize(1396, 871) << QRect(346, 189, 704, 493)
-                                     << QSize(700, 490);
-    QTest::newRow("one pixel wider") << QSize(705, 493) << QRect(0, 0, 704, 493)
-                                     << QSize(700, 490);
+    QTest::newRow("larger, centred")
+        << QSize(1396, 871) << QRect(346, 189, 704, 493) << QSize(700, 490);
+    QTest::newRow("one pixel wider") << QSize(705, 493) << QRect(0, 0, 704, 493) << QSize(700, 490);
     QTest::newRow("narrower") << QSize(696, 871) << QRect(0, 192, 696, 487) << QSize(692, 484);
     QTest::newRow("shorter") << QSize(1396, 418) << QRect(399, 0, 597, 418) << QSize(593, 415);
-    QTest::newRow("both smaller") << QSize(400, 400) << QRect(0, 60, 400, 280)
-                                  << QSize(396, 277);
+    QTest::newRow("both smaller") << QSize(400, 400) << QRect(0, 60, 400, 280) << QSize(396, 277);
     QTest::newRow("nothing left") << QSize(3, 3) << QRect(0, 0, 5, 4) << QSize(1, 1);
 }
 

@@ -1,4 +1,4 @@
-#include "frame_loop.h"
+#include "pass_steps.h"
 #include "loop_driver.h"
 #include "real_loop_seams.h"
 
