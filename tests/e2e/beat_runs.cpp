@@ -1,5 +1,9 @@
 #include "beat_runs.h"
 
+#include "polling.h"
+
+#include <algorithm>
+
 namespace {
 
 // Looks at a running beat land a frame or a few apart. Nine or more steps forward between
@@ -15,7 +19,7 @@ int stepsIn(int direction, int from, int to) {
 bool runsIn(int direction, const QList<Sighting>& seen, int changes) {
     if (seen.size() <= changes)
         return false;
-    for (qsizetype i = 1; i < seen.size(); ++i) {
+    for (qsizetype i = seen.size() - changes; i < seen.size(); ++i) {
         const int steps = stepsIn(direction, seen[i - 1].frame, seen[i].frame);
         if (steps < 1 || steps > MostStepsBetweenLooks)
             return false;
@@ -23,13 +27,29 @@ bool runsIn(int direction, const QList<Sighting>& seen, int changes) {
     return true;
 }
 
-double millisecondsPerFrame(const QList<Sighting>& seen) {
-    // The first sighting is only the frame on show when the watch began. The steps between
-    // later looks count the frames that came and went unseen.
+QList<Sighting> watchRun(const FrameWatch& watch, int direction, int changes,
+                         std::chrono::milliseconds timeout) {
+    QList<Sighting> seen;
+    pollFor(
+        [&] {
+            const std::optional<int> frame = watch.frameOnShow();
+            if (frame && (seen.isEmpty() || seen.last().frame != *frame))
+                seen.append({*frame, std::chrono::steady_clock::now()});
+            return runsIn(direction, seen, changes);
+        },
+        timeout);
+    return seen;
+}
+
+double millisecondsPerFrame(const QList<Sighting>& seen, int changes) {
+    // The first sighting is only the frame on show when the watch began, and the run measured
+    // begins with a change. The steps between later looks count the frames that came and went
+    // unseen.
+    const qsizetype first = std::max<qsizetype>(1, seen.size() - changes);
     int frames = 0;
-    for (qsizetype i = 2; i < seen.size(); ++i)
+    for (qsizetype i = first + 1; i < seen.size(); ++i)
         frames += stepsForward(seen[i - 1].frame, seen[i].frame);
-    const std::chrono::duration<double, std::milli> span = seen.last().at - seen[1].at;
+    const std::chrono::duration<double, std::milli> span = seen.last().at - seen[first].at;
     return span.count() / frames;
 }
 

@@ -141,6 +141,10 @@ bool FlyerSession::launch(const QString& program) {
     }
     if (!watch().waitForAnyFrame(PassTimeout))
         return fail(QStringLiteral("the window shows no frame: %1").arg(watch().describe()));
+    // Until the frame loop runs, what the viewer does is overwritten by its start values (the
+    // pace among them), as the design has it: its first pass shows frame 1.
+    if (!watch().waitForFrame(1, PassTimeout))
+        return fail(QStringLiteral("the frame loop did not start: %1").arg(watch().describe()));
     return true;
 }
 

@@ -50,7 +50,7 @@ public:
     // Starts the display server and reads the frames; once per test program.
     bool prepare();
     // Starts a fresh program, with the pointer away from its window, and waits until the
-    // window shows a frame. Without a path, the program of this build.
+    // window shows the frame loop's first frame. Without a path, the program of this build.
     bool launch();
     bool launch(const QString& program);
     void kill();

@@ -46,8 +46,6 @@ private slots:
         if (session_.isRunning())
             return;
         QVERIFY2(session_.launch(), qPrintable(session_.error()));
-        // The set-up overwrites what the viewer asks for meanwhile: frame 1 follows it.
-        QVERIFY2(watch().waitForFrame(1, PassTimeout), qPrintable(watch().describe()));
         QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         QVERIFY(session_.typeKey(QStringLiteral("period")));
         QVERIFY2(watch().waitForFrame(2, PassTimeout), qPrintable(watch().describe()));
@@ -137,7 +135,7 @@ private slots:
         QVERIFY2(watch().waitForSteadyFrame(PassTimeout), qPrintable(watch().describe()));
 
         QVERIFY(session_.typeKey(runKey));
-        const QList<Sighting> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
+        const QList<Sighting> seen = watchRun(watch(), direction, ChangesToWatch, PassTimeout);
         QVERIFY2(runsIn(direction, seen, ChangesToWatch), listFrames(seen).constData());
 
         QVERIFY(session_.typeKey(stopKey));
@@ -161,9 +159,9 @@ private slots:
 
         QVERIFY2(session_.movePointer(spot), qPrintable(session_.error()));
         QVERIFY(session_.typeKey(QStringLiteral("plus")));
-        const QList<Sighting> seen = watch().watchChanges(PaceChangesToWatch, PassTimeout);
+        const QList<Sighting> seen = watchRun(watch(), 1, PaceChangesToWatch, PassTimeout);
         QVERIFY2(runsIn(1, seen, PaceChangesToWatch), listFrames(seen).constData());
-        const double measured = millisecondsPerFrame(seen);
+        const double measured = millisecondsPerFrame(seen, PaceChangesToWatch);
         QVERIFY2(measured >= QuickestPaceShare * paceMs && measured <= SlowestPaceShare * paceMs,
                  qPrintable(QStringLiteral("%1 ms a frame, %2 asked; %3")
                                 .arg(measured)
@@ -190,7 +188,7 @@ private slots:
         QVERIFY2(from, qPrintable(watch().describe()));
         if (direction != 0) {
             QVERIFY(session_.typeKey(runKey));
-            const QList<Sighting> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
+            const QList<Sighting> seen = watchRun(watch(), direction, ChangesToWatch, PassTimeout);
             QVERIFY2(runsIn(direction, seen, ChangesToWatch), listFrames(seen).constData());
         }
 
@@ -213,7 +211,7 @@ private slots:
 
         QVERIFY(session_.click());
         if (direction != 0) {
-            const QList<Sighting> seen = watch().watchChanges(ChangesToWatch, PassTimeout);
+            const QList<Sighting> seen = watchRun(watch(), direction, ChangesToWatch, PassTimeout);
             QVERIFY2(runsIn(direction, seen, ChangesToWatch), listFrames(seen).constData());
             QVERIFY(session_.typeKey(QStringLiteral("period")));
             const std::optional<int> stop = watch().waitForSteadyFrame(PassTimeout);

@@ -12,8 +12,11 @@
 using namespace std::chrono_literals;
 
 namespace {
-// At the fastest pace the screen shows every frame many times over within a second or two.
-constexpr auto AllFramesWithin = 15s;
+// At the fastest pace each look finds one of the eighteen frames as good as at random: this many
+// looks all but never miss one (the odds are about 1 in 10^6). On a busy machine looks come
+// slower, and the test waits for as many, up to the longest a test may take.
+constexpr int LooksForAllFrames = 300;
+constexpr auto LongestLooking = 120s;
 // At count 0 each refresh shows the frame a fixed number of passes on: looks that came at a
 // steady multiple of the refresh would see the same few frames over and over. A random wait of
 // up to a refresh between looks breaks that step.
@@ -34,8 +37,8 @@ private slots:
         const FrameWatch watch = session_.watch();
         std::bitset<FrameCount> seen;
         int looks = 0;
-        const auto end = std::chrono::steady_clock::now() + AllFramesWithin;
-        while (!seen.all() && std::chrono::steady_clock::now() < end) {
+        const auto end = std::chrono::steady_clock::now() + LongestLooking;
+        while (!seen.all() && looks < LooksForAllFrames && std::chrono::steady_clock::now() < end) {
             const FrameLikeness likeness = watch.likeness();
             ++looks;
             if (likeness.closest < 0 || likeness.difference > likeness.allowed) {

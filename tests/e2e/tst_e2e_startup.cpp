@@ -130,18 +130,19 @@ private slots:
         if (qEnvironmentVariableIsSet("WINDOW_SCREENSHOT"))
             QVERIFY(session_.screenshot().save(qEnvironmentVariable("WINDOW_SCREENSHOT")));
 
-        // The set-up's frame 0, unless the look came too late for it, then 1, 2, 3 ...
+        // The first pass's frame 1 (the launch waits for it), then 2, 3 ...
         const QList<Sighting> seen =
             watch.watchChanges(StartUpChanges, (StartUpChanges + 1) * PassTimeout);
         QVERIFY2(seen.size() == StartUpChanges + 1, listFrames(seen).constData());
-        QVERIFY2(seen.first().frame == 0 || seen.first().frame == 1, listFrames(seen).constData());
+        QVERIFY2(seen.first().frame == 1, listFrames(seen).constData());
         for (qsizetype i = 1; i < seen.size(); ++i) {
             QVERIFY2(seen[i].frame == seen[i - 1].frame + 1, listFrames(seen).constData());
+            // The first sighting is only when the watch began: the pace shows after it.
+            if (i == 1)
+                continue;
             const auto gap =
                 std::chrono::duration_cast<std::chrono::milliseconds>(seen[i].at - seen[i - 1].at);
-            // Frame 1 follows the set-up at once; the pace shows between the frames after it.
-            const bool afterSetUp = seen[i].frame == 1;
-            QVERIFY2(afterSetUp ? gap < StartUpPaceAtLeast : gap >= StartUpPaceAtLeast,
+            QVERIFY2(gap >= StartUpPaceAtLeast,
                      qPrintable(QStringLiteral("frame %1 followed frame %2 after %3 ms")
                                     .arg(seen[i].frame)
                                     .arg(seen[i - 1].frame)
@@ -163,7 +164,7 @@ private slots:
     // so many changes would take five times as long.
     void aJumpOntoThePictureSetsThePace() {
         QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
-        const QList<Sighting> seen = session_.watch().watchChanges(ChangesToWatch, PassTimeout);
+        const QList<Sighting> seen = watchRun(session_.watch(), 1, ChangesToWatch, PassTimeout);
         QVERIFY2(runsIn(1, seen, ChangesToWatch), listFrames(seen).constData());
     }
 };

@@ -86,7 +86,7 @@ private slots:
 
 private:
     bool beatRuns() {
-        const QList<Sighting> seen = session_.watch().watchChanges(ChangesToWatch, PassTimeout);
+        const QList<Sighting> seen = watchRun(session_.watch(), 1, ChangesToWatch, PassTimeout);
         if (runsIn(1, seen, ChangesToWatch))
             return true;
         qWarning("the beat does not run: %s; the program %s", listFrames(seen).constData(),

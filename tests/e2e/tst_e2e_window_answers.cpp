@@ -57,7 +57,7 @@ private slots:
         QVERIFY(pollFor([&] { return session_.locate() && session_.clientOrigin() != before; },
                         AnswerTime));
         QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
-        const QList<Sighting> seen = session_.watch().watchChanges(ChangesToWatch, PassTimeout);
+        const QList<Sighting> seen = watchRun(session_.watch(), 1, ChangesToWatch, PassTimeout);
         QVERIFY2(runsIn(1, seen, ChangesToWatch), listFrames(seen).constData());
     }
 
