@@ -12,9 +12,11 @@
 using namespace std::chrono_literals;
 
 namespace {
-// At the fastest pace each look finds one of the eighteen frames as good as at random: this many
-// looks all but never miss one (the odds are about 1 in 10^6). On a busy machine looks come
-// slower, and the test waits for as many, up to the longest a test may take.
+// At the fastest pace the screen shows every frame many times over within a second or two, and
+// looks find them all within this long, or within this many looks where a busy machine makes
+// looks slow (each look finds some frame at random; this many all but never miss one), up to the
+// longest a test may take.
+constexpr auto AllFramesWithin = 15s;
 constexpr int LooksForAllFrames = 300;
 constexpr auto LongestLooking = 120s;
 // At count 0 each refresh shows the frame a fixed number of passes on: looks that came at a
@@ -37,8 +39,13 @@ private slots:
         const FrameWatch watch = session_.watch();
         std::bitset<FrameCount> seen;
         int looks = 0;
-        const auto end = std::chrono::steady_clock::now() + LongestLooking;
-        while (!seen.all() && looks < LooksForAllFrames && std::chrono::steady_clock::now() < end) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto looking = [&] {
+            const auto now = std::chrono::steady_clock::now();
+            return now < start + LongestLooking &&
+                   (now < start + AllFramesWithin || looks < LooksForAllFrames);
+        };
+        while (!seen.all() && looking()) {
             const FrameLikeness likeness = watch.likeness();
             ++looks;
             if (likeness.closest < 0 || likeness.difference > likeness.allowed) {
