@@ -1,6 +1,7 @@
 #include "flyer_session.h"
 
 #include "blank_cursor_theme.h"
+#include "launch_environment.h"
 #include "polling.h"
 #include "tool_run.h"
 
@@ -54,7 +55,7 @@ bool FlyerSession::prepare() {
         return fail(server_.error());
     if (!display_.open(server_.display()))
         return fail(display_.error());
-    toolEnvironment_ = QProcessEnvironment::systemEnvironment();
+    toolEnvironment_ = launchEnvironment();
     toolEnvironment_.insert(QStringLiteral("DISPLAY"), server_.display());
     return !wayland_ || startWeston();
 }

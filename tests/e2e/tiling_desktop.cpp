@@ -1,6 +1,7 @@
 #include "tiling_desktop.h"
 
 #include "flyer_session.h"
+#include "launch_environment.h"
 #include "polling.h"
 #include "server_process.h"
 #include "tool_run.h"
@@ -121,7 +122,7 @@ bool TilingDesktop::prepare() {
         return fail(server_.error());
     if (!display_.open(server_.display()))
         return fail(display_.error());
-    toolEnvironment_ = QProcessEnvironment::systemEnvironment();
+    toolEnvironment_ = launchEnvironment();
     toolEnvironment_.insert(QStringLiteral("DISPLAY"), server_.display());
     for (const char* name : {"WAYLAND_DISPLAY", "SWAYSOCK", "I3SOCK"})
         toolEnvironment_.remove(QLatin1String(name));
