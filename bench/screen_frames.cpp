@@ -66,9 +66,13 @@ public:
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
+    // The server reports the whole window as drawn when it starts watching it: that report,
+    // and anything else queued by then, is dropped.
     void watch(xcb_window_t window) {
         xcb_damage_create(x_, xcb_generate_id(x_), window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-        xcb_flush(x_);
+        std::free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(x_))
+            std::free(event);
     }
     // Without a window manager every top-level window is a child of the root.
     void watchNextMapped() {
