@@ -17,7 +17,8 @@ export XDG_RUNTIME_DIR=$work/runtime
 source bench/measure.sh
 started=()
 cleanup() {
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+    kill "${started[@]}" 2>/dev/null || true
+    wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -111,12 +112,13 @@ program_run() {
     sleep 1.5
     measure "$name.start" "$flyer" "$server" "$watched" "$area" 6.5
     [ "$platform" = wayland ] && find_program_on_weston
-    for spot in "350 0 count0" "699 489 count8516" "699 57 count1000" "350 245 count2136" "699 230 count4000"; do
+    # The two paces with goals of their own are measured longer than those only in the pace table.
+    for spot in "350 0 count0 3" "699 489 count8516 3" "699 57 count1000 2" "350 245 count2136 2" "699 230 count4000 2"; do
         set -- $spot
         point "$1" "$2"
         away
         sleep 0.5
-        measure "$name.$3" "$flyer" "$server" "$watched" "$area" 3
+        measure "$name.$3" "$flyer" "$server" "$watched" "$area" "$4"
     done
     # Pointer mode, run by "+": a move there steps one frame and stops the beat.
     point 350 245
@@ -134,7 +136,7 @@ program_run() {
     xdotool key period
     away
     sleep 0.5
-    measure "$name.stopped" "$flyer" "$server" "$watched" "$area" 3
+    measure "$name.stopped" "$flyer" "$server" "$watched" "$area" 2
     # In pointer mode again, stopped, each move down shows one frame: how long it takes to reach
     # the screen.
     sleep 0.6
@@ -156,7 +158,7 @@ floor_run() {
     launch floor env "${environment[@]}" "$tools/floor-$platform" "$rate"
     local floor=$pid
     if [ "$platform" = x11 ]; then new_window; watched=$window; else watched=$output; fi
-    sleep 1.5
+    sleep 1
     measure "$platform.floor.$name" "$floor" "$server" "$watched" "$area" "$seconds"
     finish "$floor"
 }

@@ -6,7 +6,7 @@ count_at() {
 }
 # Frames a second that a count asks for: count + 1 steps of 3 µs a pass.
 asked_fps() {
-    awk -v c="$1" 'BEGIN {printf "%.3g\n", 1e9 / ((c + 1) * 3000)}'
+    awk -v c="$1" 'BEGIN {printf (c < 3000 ? "%.0f\n" : "%.3g\n"), 1e9 / ((c + 1) * 3000)}'
 }
 # Frames a second on the screen, from the median time between two of them.
 shown_fps() {
@@ -41,14 +41,14 @@ echo "Quorvanel Flyer $(git describe --always --dirty 2>/dev/null), $(date -u '+
 echo
 echo "| pace | count | asked frames/s | X11 frames/s | Wayland frames/s | goal | X11 | Wayland |"
 echo "|---|---|---|---|---|---|---|---|"
-for pace in "count0 350 0 top edge" "count1000 699 57 x 699, y 57" "count2136 350 245 middle" "count4000 699 230 x 699, y 230" "count8516 699 489 bottom-right"; do
+for pace in "count0 350 0 , the top edge" "count1000 699 57" "count2136 350 245 , the middle" "count4000 699 230" "count8516 699 489 , the bottom-right corner"; do
     set -- $pace
-    stand=$1 count=$(count_at "$2" "$3")
+    stand=$1 count=$(count_at "$2" "$3") where="($2, $3)"
     shift 3
     asked=$(asked_fps "$count")
-    echo "| pointer at $* | $count | $asked | $(shown_fps x11.$stand) | $(shown_fps wayland.$stand) | ±10 % of asked, or the floor's refresh | $(pace_verdict x11.$stand "$asked" x11.floor.count0) | $(pace_verdict wayland.$stand "$asked" wayland.floor.count0) |"
+    echo "| pointer at $where$* | $count | $asked | $(shown_fps x11.$stand) | $(shown_fps wayland.$stand) | ±10 % of asked, or the floor's refresh | $(pace_verdict x11.$stand "$asked" x11.floor.count0) | $(pace_verdict wayland.$stand "$asked" wayland.floor.count0) |"
 done
-for pace in "pointer 10000 pointer mode, +" "start 1000000 start"; do
+for pace in "pointer 10000 pointer mode, run by +" "start 1000000 the start pace"; do
     set -- $pace
     stand=$1 count=$2
     shift 2
