@@ -2,9 +2,10 @@
 # bench/run.sh, which sets $work, $tools and $area (the pixels of one frame of the program).
 
 # CPU time of every thread of a process, in ns. /proc/PID/task/*/schedstat counts it to the
-# nanosecond; /proc/PID/stat's clock ticks would need minutes to tell 2 % from 2.4 %.
+# nanosecond; /proc/PID/stat's clock ticks would need minutes to tell 2 % from 2.4 %. %.0f, for
+# mawk's %d stops at 2^31 ns, two seconds of CPU.
 cpu_ns() {
-    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%d\n", ns}'
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.0f\n", ns}'
 }
 
 # Voluntary context switches of every thread: how often the process went to sleep and was woken.
