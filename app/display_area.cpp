@@ -38,8 +38,7 @@ void drawSunkenEdge(QPainter& painter, QRect rect) {
 }
 } // namespace
 
-DisplayArea::DisplayArea(InputHandlers& handlers, QWidget* parent)
-    : QFrame(parent), handlers_(handlers) {
+DisplayArea::DisplayArea(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Picture1"));
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
@@ -156,7 +155,7 @@ void DisplayArea::keyPressEvent(QKeyEvent* event) {
     qCDebug(inputLog, "key \"%s\" stamped %llu ms", qUtf8Printable(text),
             static_cast<unsigned long long>(event->timestamp()));
     for (const QChar character : text)
-        handlers_.OnKeyChar(static_cast<std::int16_t>(character.unicode()));
+        emit keyTyped(static_cast<std::int16_t>(character.unicode()), event->timestamp());
 }
 
 void DisplayArea::enterEvent(QEnterEvent* event) {
@@ -167,7 +166,7 @@ void DisplayArea::enterEvent(QEnterEvent* event) {
     // or the window appeared or moved under it: some compositors report no motion until the
     // pointer moves again.
     pointerAt(event->position(), QGuiApplication::mouseButtons(),
-              QGuiApplication::keyboardModifiers());
+              QGuiApplication::keyboardModifiers(), event->timestamp());
 }
 
 void DisplayArea::leaveEvent(QEvent*) {
@@ -179,11 +178,11 @@ void DisplayArea::leaveEvent(QEvent*) {
 }
 
 void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
-    pointerAt(event->position(), event->buttons(), event->modifiers());
+    pointerAt(event->position(), event->buttons(), event->modifiers(), event->timestamp());
 }
 
 void DisplayArea::pointerAt(QPointF position, Qt::MouseButtons buttons,
-                            Qt::KeyboardModifiers modifiers) {
+                            Qt::KeyboardModifiers modifiers, quint64 stamp) {
     const QPoint pixel(static_cast<int>(std::floor(position.x())),
                        static_cast<int>(std::floor(position.y())));
     qCDebug(inputLog, "pointer at (%d, %d)", pixel.x(), pixel.y());
@@ -200,7 +199,7 @@ void DisplayArea::pointerAt(QPointF position, Qt::MouseButtons buttons,
     const DisplayPoint point =
         toDisplayUnits(unscaledPixel(inner.x(), shownSize_.width(), ownSize_.width()),
                        unscaledPixel(inner.y(), shownSize_.height(), ownSize_.height()));
-    handlers_.OnPointerMove(buttons, modifiers, point.x, point.y);
+    emit pointerMoved(buttons, modifiers, point.x, point.y, stamp);
 }
 
 bool DisplayArea::showsPictureAt(QPointF position) const {
@@ -222,13 +221,13 @@ void DisplayArea::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = clickPressed_ && showsPictureAt(event->position());
     clickPressed_ = false;
     if (click)
-        handlers_.OnClick();
+        emit clicked(event->timestamp());
 }
 
 void DisplayArea::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends this in place of the second press; the first press's click came before it.
     if (event->button() == ClickButton && showsPictureAt(event->position()))
-        handlers_.OnDoubleClick();
+        emit doubleClicked(event->timestamp());
 }
 
 bool DisplayArea::focusNextPrevChild(bool) {

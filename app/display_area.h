@@ -1,6 +1,5 @@
 #pragma once
 
-#include "input_handlers.h"
 #include "picture_surface.h"
 #include "pointer_rules.h"
 #include "screen_sync.h"
@@ -8,6 +7,7 @@
 #include <QFrame>
 #include <QRgb>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -17,7 +17,8 @@ class QPainter;
 
 // The display area: a sunken 2-px frame that draws the one picture it holds at the top-left of
 // its inner surface, at the picture's own size or shrunk to fit a smaller window, holds the
-// keyboard focus and turns Qt's input events into calls of the window's handlers.
+// keyboard focus and tells of the viewer's input by signals, each with the time the window
+// system stamped on it (milliseconds of its own clock; 0 where it gave none).
 class DisplayArea : public QFrame {
     Q_OBJECT
 
@@ -34,8 +35,7 @@ public:
         static constexpr QRgb InnerBottomRight = qRgb(212, 212, 212);
     };
 
-    // `handlers` take the area's input; the area must not outlive them.
-    DisplayArea(InputHandlers& handlers, QWidget* parent);
+    explicit DisplayArea(QWidget* parent);
 
     // Holds this picture from now on (no copy: it stays the caller's), paints it at once and
     // brings it to the screen with `sync`.
@@ -63,6 +63,15 @@ public:
     // scale, so that they meet what the area paints around them with no seam.
     void paintPart(QPainter& painter, const QRegion& region, const QImage* shown) const;
 
+signals:
+    // A character typed, as its code.
+    void keyTyped(std::int16_t code, quint64 stamp);
+    // The pointer moved to (x, y) of the picture, in display units.
+    void pointerMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y,
+                      quint64 stamp);
+    void clicked(quint64 stamp);
+    void doubleClicked(quint64 stamp);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -87,9 +96,9 @@ private:
     // for the filter reaches a pixel or two beyond it.
     QRect shownRect(QRect area) const;
     // The pointer is at `position` (in the area's coordinates), having moved or entered there.
-    void pointerAt(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+    void pointerAt(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                   quint64 stamp);
 
-    InputHandlers& handlers_;
     std::unique_ptr<PictureSurface> pictureSurface_;
     const QImage* picture_ = nullptr;
     QSize ownSize_;

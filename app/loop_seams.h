@@ -1,24 +1,29 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include "frame_loop.h"
 
-// The operations the window needs from the outside world. The program passes the real
-// ones (real_loop_seams.h); tests pass fakes, so that they can run passes one at a
-// time without waiting and see an end request instead of a dead process.
-struct LoopSeams {
-    // Waits out the pauses of `passes` passes of `steps` counting steps each, one after the
-    // other. Input to the picture that comes meanwhile, which `inputCame` tells, ends them with
-    // the pause of the pass in which it came. Returns how many passes paused.
-    std::function<std::int64_t(std::int64_t steps, std::int64_t passes,
-                               const std::function<bool()>& inputCame)>
-        pause;
-    // Handles every pending event, then returns.
-    std::function<void()> pumpEvents;
-    // In place of the pump after a pause that leaves the beat standing still: blocks until an
-    // event arrives, handles every pending event, then returns. The next pause runs from then
-    // on.
-    std::function<void()> waitForEvents;
-    // Ends the program at once with this exit status. The real one never returns.
-    std::function<void(int status)> endProgram;
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The one deadline the window arms: when the frame loop must next run.
+class Deadline {
+public:
+    virtual ~Deadline() = default;
+    // From now on `reached` is called once `at` has passed, in place of any time armed before;
+    // none disarms it.
+    virtual void arm(std::optional<FrameLoop::Time> at) = 0;
 };
+
+// What the window needs of the outside world to run its frame loop: the clock the loop reads
+// and the deadline it arms. The program passes the real ones (realLoopSeams); tests pass a fake
+// clock and a deadline they reach when they choose, so that no test waits.
+struct LoopSeams {
+    std::function<FrameLoop::Time()> now;
+    // The deadline, which calls `reached` on Qt's event loop once the time armed has passed.
+    std::function<std::unique_ptr<Deadline>(std::function<void()> reached)> makeDeadline;
+};
+
+// The steady clock, and a deadline of the kernel's (a timer file under a socket notifier) that
+// wakes the event loop to the microsecond, where Qt's timers wake to the millisecond at best.
+LoopSeams realLoopSeams();

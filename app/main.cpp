@@ -1,5 +1,5 @@
+#include "loop_seams.h"
 #include "program_start.h"
-#include "real_loop_seams.h"
 
 int main(int argc, char** argv) {
     return runProgram(argc, argv, realLoopSeams());

@@ -1,6 +1,5 @@
 #include "main_form.h"
 
-#include "pass_steps.h"
 #include "key_rules.h"
 #include "picture_surface_log.h"
 #include "pointer_rules.h"
@@ -8,6 +7,7 @@
 #include "view_placement.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QIcon>
 #include <QWindow>
@@ -44,13 +44,31 @@ MainForm& MainForm::makeIn(ProgramWindow& window, PictureHolders holders, LoopSe
 }
 
 MainForm::MainForm(PictureHolders holders, LoopSeams seams, std::unique_ptr<ScreenSync> screenSync)
-    : seams_(std::move(seams)), holders_(std::move(holders)), screenSync_(std::move(screenSync)),
-      view_(new QWidget(this)), Picture1(new DisplayArea(input_, view_)) {
+    : seams_(std::move(seams)), holders_(std::move(holders)),
+      deadline_(seams_.makeDeadline([this] { runFrameLoop(); })),
+      screenSync_(std::move(screenSync)), view_(new QWidget(this)),
+      Picture1(new DisplayArea(view_)) {
     setWindowTitle(Caption);
     setWindowIcon(programIcon());
     setFocusPolicy(Qt::NoFocus);
     resize(ClientSize);
     placeView();
+    connect(Picture1, &DisplayArea::keyTyped, this, [this](std::int16_t code, quint64 stamp) {
+        takeInput(stamp, {.kind = Input::Kind::Key, .code = code});
+    });
+    connect(Picture1, &DisplayArea::pointerMoved, this,
+            [this](Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y,
+                   quint64 stamp) {
+                takeInput(stamp, {.kind = Input::Kind::PointerMove,
+                                  .x = x,
+                                  .y = y,
+                                  .buttons = static_cast<int>(buttons),
+                                  .modifiers = static_cast<int>(modifiers)});
+            });
+    connect(Picture1, &DisplayArea::clicked, this,
+            [this](quint64 stamp) { takeInput(stamp, {.kind = Input::Kind::Click}); });
+    connect(Picture1, &DisplayArea::doubleClicked, this,
+            [this](quint64 stamp) { takeInput(stamp, {.kind = Input::Kind::DoubleClick}); });
 }
 
 void MainForm::placeView() {
@@ -119,12 +137,6 @@ void MainForm::showFirstPicture(const ProgramWindow& window) {
     Picture1->showPicture(holders_[0].picture, *screenSync_);
 }
 
-MainForm::~MainForm() {
-    // The display area hands its input to input_, so it goes before the form's members, not
-    // after them with the form's other children.
-    delete Picture1;
-}
-
 bool MainForm::eventFilter(QObject* watched, QEvent*) {
     // Every event of the window is a chance to see its scale change: each Qt version tells it
     // by another (an expose, a resize, a change of device pixel ratio).
@@ -151,7 +163,7 @@ bool MainForm::event(QEvent* event) {
     }
     // Started from the event loop rather than inside the activation's own delivery, so that
     // the window is fully active when the loop takes over.
-    if (event->type() == QEvent::WindowActivate && !started_)
+    if (event->type() == QEvent::WindowActivate && !activated_)
         QMetaObject::invokeMethod(this, &MainForm::OnActivate, Qt::QueuedConnection);
     return QWidget::event(event);
 }
@@ -163,73 +175,91 @@ void MainForm::closeEvent(QCloseEvent* event) {
 }
 
 void MainForm::OnActivate() {
-    if (started_)
+    if (activated_)
         return;
-    started_ = true;
-    // Qt would give the focus only after this handler returns, which it never does.
+    activated_ = true;
     Picture1->setFocus();
-
     Frames[0] = &holders_[0].picture;
     Picture1->showPicture(*Frames[0], *screenSync_);
-    for (int i = 1; i < FrameCount; ++i) {
-        Frames[i] = &holders_[i].picture;
-        seams_.pumpEvents();
-        if (ended_)
-            return;
-    }
-
-    setStartValues(motion_);
-    while (!ended_)
-        runPass();
+    shown_ = {seams_.now(), 0};
+    fillFrames(1);
 }
 
-void MainForm::runPass() {
-    // Passes quicker than the screen's refresh are counted out together: the screen could show
-    // only the last of their frames, and with no input between them each of the others would be
-    // only a move of FrameIndex and an empty pump.
-    shownPasses_ = grouping_.next(motion_, screenSync_->refreshInterval(*Picture1));
-    beforePasses_ = motion_;
-    const int index = advanceFrames(motion_, shownPasses_.passes);
-    Picture1->showPicture(*Frames.at(index), *screenSync_);
-    FrameDelay();
-}
-
-void MainForm::FrameDelay() {
-    // The pause serves the window system (the title bar, a close, exposes, a size the window
-    // system imposes), but the viewer's input to the picture waits for the end of the pass in
-    // which it came.
-    input_.hold();
-    const std::int64_t paused = seams_.pause(shownPasses_.stepsPerPass(), shownPasses_.passes,
-                                             [this] { return input_.holdsAny(); });
-    // Input ended the pauses with the pass in which it came, so that it is handed on at that
-    // pass's pump: the motion is that of the passes that paused. The frame on show is a later
-    // pass's, but the next pass draws over it.
-    if (paused < shownPasses_.passes) {
-        motion_ = beforePasses_;
-        advanceFrames(motion_, paused);
-    }
-    const bool inputCame = input_.deliver();
-    // Until an input arrives every pass would show the frame on show again: the pump waits for
-    // that input instead of letting the loop count such passes out. Every pass still lasts at
-    // least its pause, so pointer moves step the wings no faster than before.
-    if (beatStandsStill(motion_) && !inputCame)
-        seams_.waitForEvents();
+void MainForm::fillFrames(int i) {
+    if (loop_.ended())
+        return;
+    Frames[i] = &holders_[i].picture;
+    // Qt's event loop handles every pending event before it makes a queued call: the pump that
+    // follows each entry.
+    if (i + 1 < FrameCount)
+        QMetaObject::invokeMethod(
+            this, [this, i] { fillFrames(i + 1); }, Qt::QueuedConnection);
     else
-        seams_.pumpEvents();
+        QMetaObject::invokeMethod(this, &MainForm::startFrameLoop, Qt::QueuedConnection);
+}
+
+void MainForm::startFrameLoop() {
+    if (loop_.ended())
+        return;
+    loop_.start(seams_.now());
+    runFrameLoop();
+}
+
+void MainForm::runFrameLoop() {
+    const FrameLoop::Time now = seams_.now();
+    loop_.runUntil(now);
+    if (loop_.ended())
+        return;
+    const std::chrono::nanoseconds refresh = screenSync_->refreshInterval(*Picture1);
+    const int frame = loop_.motion().FrameIndex;
+    // The screen could not show a frame sooner after the last one: the newest waits for it.
+    if (frame != shown_.frame && now >= shown_.at + refresh) {
+        Picture1->showPicture(*Frames.at(frame), *screenSync_);
+        shown_ = {now, frame};
+    }
+    deadline_->arm(loop_.nextWake(shown_, refresh));
+}
+
+void MainForm::takeInput(quint64 stamp, const Input& input) {
+    const FrameLoop::Time now = seams_.now();
+    loop_.input(inputTimes_.came(stamp, now), input);
+    if (loop_.started())
+        runFrameLoop();
+}
+
+void MainForm::handOn(const Input& input) {
+    switch (input.kind) {
+    case Input::Kind::Key:
+        OnKeyChar(input.code);
+        break;
+    case Input::Kind::PointerMove:
+        OnPointerMove(Qt::MouseButtons(input.buttons), Qt::KeyboardModifiers(input.modifiers),
+                      input.x, input.y);
+        break;
+    case Input::Kind::Click:
+        OnClick();
+        break;
+    case Input::Kind::DoubleClick:
+        OnDoubleClick();
+        break;
+    }
 }
 
 void MainForm::endProgram(int status) {
-    ended_ = true;
-    seams_.endProgram(status);
+    if (loop_.ended())
+        return;
+    loop_.end();
+    deadline_->arm(std::nullopt);
+    QCoreApplication::exit(status);
 }
 
 void MainForm::OnKeyChar(std::int16_t code) {
-    if (applyKeyChar(motion_, code) == KeyOutcome::EndProgram)
+    if (applyKeyChar(loop_.motion(), code) == KeyOutcome::EndProgram)
         endProgram(0);
 }
 
 void MainForm::OnPointerMove(Qt::MouseButtons, Qt::KeyboardModifiers, float x, float y) {
-    if (applyPointerMove(motion_, x, y) == PointerOutcome::FloatingPointError) {
+    if (applyPointerMove(loop_.motion(), x, y) == PointerOutcome::FloatingPointError) {
         std::fprintf(stderr,
                      "quorvanel-flyer: floating-point error: the pace for the pointer at "
                      "(%g, %g) is not a finite number; the program ends.\n",
@@ -239,7 +269,7 @@ void MainForm::OnPointerMove(Qt::MouseButtons, Qt::KeyboardModifiers, float x, f
 }
 
 void MainForm::OnClick() {
-    applyClick(motion_);
+    applyClick(loop_.motion());
 }
 
 void MainForm::OnDoubleClick() {

@@ -1,29 +1,30 @@
 #pragma once
 
 #include "display_area.h"
-#include "held_input.h"
-#include "input_handlers.h"
+#include "frame_loop.h"
+#include "input_times.h"
 #include "loop_seams.h"
 #include "motion_state.h"
 #include "picture_holders.h"
 #include "screen_sync.h"
-#include "shown_frame_grouping.h"
 
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 class ProgramWindow;
 
-// MainForm, Picture1, Frames, FrameDelay, MotionState and the On… handlers are the design's names.
+// MainForm, Picture1, Frames, MotionState and the On… handlers are the design's names.
 
 // The program's only window: the display area, the picture holders, the frame table and the
-// motion record. Its activation handler runs the set-up and then the frame loop, which
-// carries all of the program's event handling in one pump a pass. The loop's input buffer and
-// its timing are the form's: the display area only turns Qt's events into calls of the form.
-class MainForm : public QWidget, private InputHandlers {
+// frame loop with its motion record. Its activation handler runs the set-up, one entry of the
+// frame table a turn of Qt's event loop, and then starts the frame loop, which Qt's event loop
+// runs from then on: the form hands the loop each input of the display area with the time it
+// came, wakes at the one deadline the loop asks for, and shows the frame the loop says.
+class MainForm : public QWidget {
     Q_OBJECT
 
 public:
@@ -33,26 +34,25 @@ public:
     // keeps this one size, but where the window system imposes another (a tiling layout), the
     // view of this size sits centred in it, or shrinks to fit.
     static constexpr int RowsBelowPicture = 1;
-    static constexpr QSize ClientSize{DisplayArea::OuterSize.width(),
-                                      DisplayArea::BorderWidth + FrameSize.height() +
-                                          RowsBelowPicture};
+    static constexpr QSize ClientSize{DisplayArea::OuterSize.width(), DisplayArea::BorderWidth +
+                                                                          FrameSize.height() +
+                                                                          RowsBelowPicture};
 
     // Makes the form the content of `window`, which owns it from now on and holds it at the
     // client size; with `screenSync` in place of the window's own where one is given (a
     // test's screen, say).
     static MainForm& makeIn(ProgramWindow& window, PictureHolders holders, LoopSeams seams,
                             std::unique_ptr<ScreenSync> screenSync = nullptr);
-    ~MainForm() override;
 
-    // Runs once, on the first activation: the set-up, the start values, then the frame loop.
-    // Returns only once a fake end of the program has been asked for.
+    // Runs once, on the first activation: the set-up, then the start of the frame loop.
     void OnActivate();
 
     DisplayArea& picture1() { return *Picture1; }
     const DisplayArea& picture1() const { return *Picture1; }
     const PictureHolders& holders() const { return holders_; }
     const std::array<const QImage*, FrameCount>& frames() const { return Frames; }
-    const MotionState& motion() const { return motion_; }
+    const MotionState& motion() const { return loop_.motion(); }
+    const FrameLoop& loop() const { return loop_; }
 
     QSize sizeHint() const override { return ClientSize; }
 
@@ -75,26 +75,32 @@ private:
     // made again wherever the view comes to lie, and none while the pictures are shrunk.
     void placePictureSurface();
 
-    void OnKeyChar(std::int16_t code) override;
-    void OnPointerMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x,
-                       float y) override;
-    void OnClick() override;
-    void OnDoubleClick() override;
+    // The set-up from entry `i` of the frame table on: each entry, then a turn of the event loop.
+    void fillFrames(int i);
+    void startFrameLoop();
+    // Runs the frame loop up to now, shows its frame where the screen can show another, and
+    // arms the deadline for when the loop must run next.
+    void runFrameLoop();
+    // An input of the display area, stamped by the window system.
+    void takeInput(quint64 stamp, const Input& input);
+    // The pump of the pass during which an input came hands it on.
+    void handOn(const Input& input);
 
-    void runPass();
-    void FrameDelay();
+    void OnKeyChar(std::int16_t code);
+    void OnPointerMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, float x, float y);
+    void OnClick();
+    void OnDoubleClick();
+    // Ends the program through Qt's event loop, which then returns with `status`.
     void endProgram(int status);
 
     LoopSeams seams_;
     PictureHolders holders_;
     std::array<const QImage*, FrameCount> Frames{};
-    MotionState motion_;
-    // The viewer's input to the picture, held back while the loop pauses.
-    HeldInput input_{*this};
+    FrameLoop loop_{[this](const Input& input) { handOn(input); }};
+    InputTimes inputTimes_;
+    std::unique_ptr<Deadline> deadline_;
     std::unique_ptr<ScreenSync> screenSync_;
-    ShownFrameGrouping grouping_;
-    ShownPasses shownPasses_;  // the passes the frame on show stands for
-    MotionState beforePasses_; // the motion as the first of them found it
+    FrameLoop::Shown shown_;
     const ProgramWindow* window_ = nullptr;
     // The view's top-left in the window for which the picture surface was made, if one was.
     std::optional<QPoint> surfaceAt_;
@@ -104,6 +110,5 @@ private:
     // beyond: the area runs past the view's bottom edge.
     QWidget* view_;
     DisplayArea* Picture1;
-    bool started_ = false;
-    bool ended_ = false;
+    bool activated_ = false;
 };

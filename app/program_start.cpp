@@ -3,22 +3,14 @@
 #include "application_start.h"
 #include "main_form.h"
 #include "program_window.h"
-#include "real_loop_seams.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-void tell(const std::function<void()>& stage) {
-    if (stage)
-        stage();
-}
-} // namespace
-
-int runProgram(int& argc, char** argv, LoopSeams seams, const StartStages& stages) {
+int runProgram(int& argc, char** argv, LoopSeams seams) {
     const Application application = startApplication(argc, argv);
-    tell(stages.applicationMade);
-    prepareForFrameLoop();
+    // Merged pointer moves could overtake keys typed after them: every input keeps its turn.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
 
     ProgramWindow window;
     PictureHolders holders;
@@ -29,11 +21,8 @@ int runProgram(int& argc, char** argv, LoopSeams seams, const StartStages& stage
         std::fprintf(stderr, "quorvanel-flyer: %s. The program ends.\n", error.what());
         return EXIT_FAILURE;
     }
-    tell(stages.framesDecoded);
 
-    MainForm& form = MainForm::makeIn(window, std::move(holders), std::move(seams));
-    if (stages.formMade)
-        stages.formMade(form);
+    MainForm::makeIn(window, std::move(holders), std::move(seams));
     window.showAndActivate();
     return QApplication::exec();
 }

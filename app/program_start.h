@@ -2,20 +2,9 @@
 
 #include "loop_seams.h"
 
-#include <functional>
-
-class MainForm;
-
-// Moments of the start that the benchmark stamps or hooks into; each may be left empty.
-struct StartStages {
-    std::function<void()> applicationMade;
-    std::function<void()> framesDecoded;
-    std::function<void(MainForm&)> formMade;
-};
-
-// The program's start, the same for the program and its benchmark: Qt's application with what
-// must come before it, the window for the window system Qt runs on, the frames decoded into
-// that window's memory, and the form with `seams` in the window; then the window is shown and
-// Qt's event loop runs until the program ends. Returns the exit status. A window that cannot
-// be opened or a frame that cannot be decoded ends the program with a message that says why.
-int runProgram(int& argc, char** argv, LoopSeams seams, const StartStages& stages = {});
+// The program's start: Qt's application with what must come before it, the window for the
+// window system Qt runs on, the frames decoded into that window's memory, and the form with
+// `seams` in the window; then the window is shown and Qt's event loop runs until the program
+// ends. Returns the exit status. A window that cannot be opened or a frame that cannot be
+// decoded ends the program with a message that says why.
+int runProgram(int& argc, char** argv, LoopSeams seams);

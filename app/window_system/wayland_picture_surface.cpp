@@ -61,19 +61,14 @@ WaylandPictureSurface::WaylandPictureSurface(const QWidget& area, QRect pictureR
                                              QRect changing, AreaPainter paintArea,
                                              const WaylandPictureMemory& memory)
     : PictureSurface(pictures), area_(area), pictureRect_(pictureRect), changing_(changing),
-      paintArea_(std::move(paintArea)), memory_(memory) {
-    unanswered_.setSingleShot(true);
-    unanswered_.setInterval(LongestWaitForScreen);
-    unanswered_.callOnTimeout([this] { frameShown(); });
-}
+      paintArea_(std::move(paintArea)), memory_(memory) {}
 
 WaylandPictureSurface::~WaylandPictureSurface() {
     leaveWindow();
 }
 
 void WaylandPictureSurface::leaveWindow() {
-    forgetCallback();
-    unanswered_.stop();
+    shown_.forget();
     if (viewport_)
         wp_viewport_destroy(viewport_);
     if (subsurface_)
@@ -114,7 +109,7 @@ bool WaylandPictureSurface::show(const QImage& picture) {
         return false;
     }
     // While the compositor has yet to show the picture before, the newest one waits for it.
-    if (!callback_ && newest_ != committed_)
+    if (!shown_.pending() && newest_ != committed_)
         commit(newest_);
     return true;
 }
@@ -242,7 +237,7 @@ void WaylandPictureSurface::onReleased(void* data, wl_buffer* buffer) {
     for (Copy& copy : surface.copiesInUse_)
         if (copy.buffer == buffer)
             copy.held = false;
-    if (!surface.callback_ && surface.newest_ != surface.committed_)
+    if (!surface.shown_.pending() && surface.newest_ != surface.committed_)
         surface.commit(surface.newest_);
 }
 
@@ -310,32 +305,16 @@ void WaylandPictureSurface::commit(int index) {
     }
     wl_surface_attach(surface_, buffer, 0, 0);
     wl_surface_damage(surface_, 0, 0, placed_.width(), placed_.height());
-    callback_ = wl_surface_frame(surface_);
-    static constexpr wl_callback_listener listener{.done = &WaylandPictureSurface::onFrameDone};
-    wl_callback_add_listener(callback_, &listener, this);
+    shown_.ask(surface_);
     wl_surface_commit(surface_);
     countPictureSent();
     // A full socket (the compositor is behind) keeps the rest for Qt's next flush; a broken
     // connection is Qt's to report, at the next pump.
     wl_display_flush(memory_.globals().display);
     committed_ = index;
-    unanswered_.start();
-}
-
-void WaylandPictureSurface::onFrameDone(void* data, wl_callback*, unsigned) {
-    static_cast<WaylandPictureSurface*>(data)->frameShown();
 }
 
 void WaylandPictureSurface::frameShown() {
-    forgetCallback();
-    unanswered_.stop();
     if (newest_ != committed_)
         commit(newest_);
-}
-
-void WaylandPictureSurface::forgetCallback() {
-    // An answer that comes after this is dropped with the proxy.
-    if (callback_)
-        wl_callback_destroy(callback_);
-    callback_ = nullptr;
 }

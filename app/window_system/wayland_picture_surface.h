@@ -1,9 +1,9 @@
 #pragma once
 
 #include "picture_surface.h"
+#include "wayland_frame_callback.h"
 
 #include <QRect>
-#include <QTimer>
 
 #include <memory>
 #include <span>
@@ -13,7 +13,6 @@ class QWidget;
 class WaylandPictureMemory;
 class WaylandShmPool;
 struct wl_buffer;
-struct wl_callback;
 struct wl_subsurface;
 struct wl_surface;
 struct wp_viewport;
@@ -35,12 +34,7 @@ struct wp_viewport;
 //
 // A picture is committed at once unless the compositor has yet to show the one before (its
 // frame callback has not come): a commit then would replace that one unseen, so the newest
-// picture waits for the callback, and is committed from its handler. The callback is answered
-// on Qt's default queue, which Qt's event loop dispatches, and the frame loop's pauses run that
-// loop, so the newest picture reaches the screen with no pass waiting for the compositor. Qt
-// alone reads the connection then; a queue of the program's own would need a reader of its
-// own beside Qt's. A compositor that does not answer (the window hidden) is given up on after
-// a while, as the screen sync does.
+// picture waits for the callback (wayland_frame_callback.h), and is committed when it comes.
 class WaylandPictureSurface : public PictureSurface {
 public:
     // The surface for `pictures` (in `memory`'s pool) in `area`, drawn at `pictureRect` (area
@@ -84,9 +78,8 @@ private:
     // Lets go of the subsurface and its buffers.
     void leaveWindow();
     void commit(int index);
-    static void onFrameDone(void* data, wl_callback* callback, unsigned time);
+    // The compositor has shown the picture committed last: the newest goes next.
     void frameShown();
-    void forgetCallback();
 
     const QWidget& area_;
     QRect pictureRect_;
@@ -106,7 +99,7 @@ private:
     struct Copy {
         unsigned char* pixels = nullptr;
         wl_buffer* buffer = nullptr;
-        int picture = -1; // none yet
+        int picture = -1;  // none yet
         bool held = false; // by the compositor, from its attachment to its release
     };
     std::vector<Copy> copiesInUse_;
@@ -114,16 +107,15 @@ private:
     // At a fractional scale: what each buffer is made of.
     struct Resampling {
         double scale = 1;
-        QSize picture;  // the whole picture's device pixels
-        QRect part;     // of the display area, that the subsurface covers (area coordinates)
-        QSize buffer;   // its device pixels
+        QSize picture; // the whole picture's device pixels
+        QRect part;    // of the display area, that the subsurface covers (area coordinates)
+        QSize buffer;  // its device pixels
     } resampling_;
     wl_surface* parent_ = nullptr;
     wl_surface* surface_ = nullptr;
     wl_subsurface* subsurface_ = nullptr;
     wp_viewport* viewport_ = nullptr;
-    wl_callback* callback_ = nullptr;
-    QTimer unanswered_;
+    WaylandFrameCallback shown_{[this] { frameShown(); }};
     int newest_ = -1;
     int committed_ = -1;
 };

@@ -1,5 +1,4 @@
 #include "loop_driver.h"
-#include "real_loop_seams.h"
 
 #include <QTest>
 
@@ -11,7 +10,6 @@ class FractionalScaleTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { prepareForFrameLoop(); }
 
     void thePictureIsResampledOntoTheDevicePixelsInsideTheBorder() {
         LoopDriver driver;

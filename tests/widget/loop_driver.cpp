@@ -8,9 +8,16 @@
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <utility>
+
+using namespace std::chrono_literals;
 
 namespace {
+
+// Far more turns of the event loop than any script needs: a program that has not ended by then
+// never will.
+constexpr int MostTurns = 1'000'000;
+constexpr int NeverEnded = -1;
+constexpr auto WaitedBeforeInput = 10s;
 
 const PictureHolders& decodedOnce() {
     static const PictureHolders holders = decodePictureHolders();
@@ -28,23 +35,6 @@ void postKey(QWidget& target, int key, const QString& text,
     QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
 }
 
-// A screen that repaints at a fixed rate.
-class FixedRefresh : public ScreenSync {
-public:
-    explicit FixedRefresh(std::chrono::nanoseconds refresh) : refresh_(refresh) {}
-    std::chrono::nanoseconds refreshInterval(const QWidget&) const override { return refresh_; }
-
-private:
-    std::chrono::nanoseconds refresh_;
-};
-
-// A screen that refreshes every `refresh`; none, for the window's own, where it is zero.
-std::unique_ptr<ScreenSync> screenOf(std::chrono::nanoseconds refresh) {
-    if (refresh.count() == 0)
-        return nullptr;
-    return std::make_unique<FixedRefresh>(refresh);
-}
-
 QPointF pointOf(const QString& token) {
     const QStringList xy = token.section(':', 1).split(',');
     return {xy.at(0).toDouble(), xy.at(1).toDouble()};
@@ -52,42 +42,72 @@ QPointF pointOf(const QString& token) {
 
 } // namespace
 
+class LoopDriver::FakeDeadline final : public Deadline {
+public:
+    FakeDeadline(LoopDriver& driver, std::function<void()> reached) : driver_(driver) {
+        driver_.reached_ = std::move(reached);
+    }
+    void arm(std::optional<FrameLoop::Time> at) override { driver_.armed_ = at; }
+
+private:
+    LoopDriver& driver_;
+};
+
+// A screen that repaints every `refresh` (zero: as often as frames come), and tells the driver
+// of each frame drawn.
+class LoopDriver::FakeScreen final : public ScreenSync {
+public:
+    FakeScreen(LoopDriver& driver, std::chrono::nanoseconds refresh)
+        : driver_(driver), refresh_(refresh) {}
+    std::chrono::nanoseconds refreshInterval(const QWidget&) const override { return refresh_; }
+    void frameDrawn() override {
+        if (driver_.formMade_ && driver_.form.loop().started()) {
+            driver_.shown << driver_.frameOnShow();
+            driver_.shownAt << driver_.now_;
+        }
+    }
+
+private:
+    LoopDriver& driver_;
+    std::chrono::nanoseconds refresh_;
+};
+
 LoopDriver::LoopDriver(WindowSystem system) : LoopDriver(system, {}) {}
 
 LoopDriver::LoopDriver(std::chrono::nanoseconds refresh)
     : LoopDriver(runningWindowSystem(), refresh) {}
 
 LoopDriver::LoopDriver(WindowSystem system, std::chrono::nanoseconds refresh)
-    : window(system),
-      form(MainForm::makeIn(window, decodedOnce(), fakeLoopSeams(), screenOf(refresh))) {
+    : window(system), form(MainForm::makeIn(window, decodedOnce(), fakeLoopSeams(),
+                                            std::make_unique<FakeScreen>(*this, refresh))) {
+    formMade_ = true;
     form.picture1().installEventFilter(this);
+    turnTimer_ = startTimer(0);
 }
 
-bool LoopDriver::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::Paint)
-        ++paintsSincePause_;
-    return false;
-}
+LoopDriver::~LoopDriver() = default;
 
 LoopSeams LoopDriver::fakeLoopSeams() {
     return {
-        .pause =
-            [this](std::int64_t steps, std::int64_t passes,
-                   const std::function<bool()>& inputCame) {
-                return onPause(steps, passes, inputCame);
-            },
-        .pumpEvents = [this] { onPump(); },
-        .waitForEvents = [this] { onWait(); },
-        .endProgram = [this](int status) { exitStatus = status; },
+        .now = [this] { return now_; },
+        .makeDeadline = [this](std::function<void()> reached) -> std::unique_ptr<Deadline> {
+            return std::make_unique<FakeDeadline>(*this, std::move(reached));
+        },
     };
 }
 
 QList<int> LoopDriver::run(int passes, const Script& events) {
     passLimit = passes;
     script = events;
-    post(form.picture1(), script.value(0));
+    post(form.picture1(), script.take(0));
     form.OnActivate();
+    exec();
     return shown;
+}
+
+void LoopDriver::exec() {
+    turnsLeft_ = MostTurns;
+    exitStatus = QCoreApplication::exec();
 }
 
 int LoopDriver::frameOnShow() const {
@@ -98,59 +118,58 @@ int LoopDriver::frameOnShow() const {
     return found == frames.end() ? -1 : static_cast<int>(found - frames.begin());
 }
 
-void LoopDriver::onPump() {
-    if (shown.isEmpty()) {
-        if (++setUpPumps == 1)
-            focusAtFirstPump = QApplication::focusWidget();
+bool LoopDriver::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Paint && form.loop().started())
+        ++paints;
+    return false;
+}
+
+void LoopDriver::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == turnTimer_ && !form.loop().ended())
+        turn();
+}
+
+void LoopDriver::turn() {
+    if (!form.loop().started()) {
+        if (!form.frames()[1])
+            return; // not activated yet
+        if (setUpTurns++ == 0)
+            focusAtFirstTurn = QApplication::focusWidget();
         shownDuringSetUp << frameOnShow();
-        const auto& frames = form.frames();
-        framesFilledAtPump << static_cast<int>(
-            std::count_if(frames.begin(), frames.end(), [](const QImage* f) { return f; }));
+        return;
     }
-    QCoreApplication::processEvents();
-    recordPump();
-}
-
-std::int64_t LoopDriver::onPause(std::int64_t steps, std::int64_t passes,
-                                 const std::function<bool()>& inputCame) {
-    pauses << steps;
-    shown << frameOnShow();
-    paints << std::exchange(paintsSincePause_, 0);
-    const MotionState before = form.motion();
-    const int first = passesRun_ + 1;
-    std::int64_t paused = 0;
-    while (paused < passes && !(paused > 0 && inputCame())) {
-        ++paused;
-        ++passesRun_;
-        if (inputDuringPause)
-            postInputOfPass(passesRun_);
-        QCoreApplication::processEvents();
+    if (--turnsLeft_ < 0) {
+        QCoreApplication::exit(NeverEnded);
+        return;
     }
-    if (!inputDuringPause)
-        for (int pass = first; pass <= passesRun_; ++pass)
-            postInputOfPass(pass);
-    pauseEndedEarly << (paused < passes);
-    if (form.motion() != before)
-        motionChangedInPause << passesRun_;
-    return paused;
-}
-
-void LoopDriver::onWait() {
-    // In place of the pump, after the pass's pause.
-    waits << passesRun_;
-    QCoreApplication::processEvents();
-    recordPump();
-}
-
-void LoopDriver::postInputOfPass(int pass) {
-    post(form.picture1(), script.value(pass));
-    if (pass >= passLimit)
+    // The input of the passes that have run comes during the pause of the last of them; it
+    // arrives before the next turn.
+    bool posted = false;
+    while (!script.isEmpty() && script.firstKey() <= form.loop().passes()) {
+        post(form.picture1(), script.take(script.firstKey()));
+        posted = true;
+    }
+    if (!escaped_ && form.loop().passes() >= passLimit) {
         post(form.picture1(), QStringLiteral("esc"));
-}
-
-void LoopDriver::recordPump() {
-    if (passesRun_ > 0)
-        afterPump << std::pair{passesRun_, form.motion()};
+        escaped_ = posted = true;
+    }
+    if (posted)
+        return;
+    if (armed_) {
+        now_ = std::max(now_, *armed_);
+        armed_.reset();
+        reached_();
+        return;
+    }
+    // The loop waits for input: the next comes well after the pump that began the wait, even
+    // at the start-up pace.
+    now_ += WaitedBeforeInput;
+    if (!script.isEmpty()) {
+        post(form.picture1(), script.take(script.firstKey()));
+    } else if (!escaped_) {
+        post(form.picture1(), QStringLiteral("esc"));
+        escaped_ = true;
+    }
 }
 
 void LoopDriver::post(QWidget& target, const QString& events) {

@@ -10,56 +10,60 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <utility>
 
-// Runs a MainForm on fake loop seams: a pause takes no time but, as the real one, handles the
-// events that arrive during it, pass by pass where passes are counted out together, and ends
-// with the pass in which input came; a wait for input handles what is posted and returns even
-// when nothing is; ending the program only records the request. A script posts input events at
-// the end of a pass, so that they arrive during its pause, or with inputDuringPause false just
-// after it.
+// Runs a MainForm in Qt's event loop on a fake clock: the form's deadline is reached at once,
+// the clock jumping to the time it was armed for, so that no pass waits. A script posts input
+// events once a pass has run, so that they come during its pause; input for a pass that never
+// runs, because the beat stands still and the loop waits, comes 10 s later.
+// Once the script is spent, or `passLimit` passes have run, Escape ends the program, and the
+// event loop returns with its status as it does in the program.
 class LoopDriver : public QObject {
+    // Declared first: the form arms its deadline and draws its first frame as it is made.
+    class FakeDeadline;
+    class FakeScreen;
+    // What the form's deadline was last armed for, and what it calls once that is reached.
+    std::optional<FrameLoop::Time> armed_;
+    std::function<void()> reached_;
+    FrameLoop::Time now_ = FrameLoop::Time{} + std::chrono::hours(1);
+    bool formMade_ = false;
+
 public:
-    // Input posted before the pump of a pass, by pass number; pass 0 is before the set-up,
-    // so its events arrive in the set-up's first pump. Events are space-separated tokens:
-    // a single character is typed ("+", "."), "space", "esc", "shift" (a key with no
-    // character), "kp+" (keypad plus), "click" and "dclick" (at the centre, or at pixel X, Y
-    // as "click:X,Y"), "press:X,Y" and "release:X,Y" (the left button's halves of a click),
-    // "move:X,Y" at pixel (X, Y) of the display area's own widget, border included, and
-    // "drag:X,Y" (the same with a button held), "close" (the window manager asks the window to
-    // close).
+    // Input posted once the pass of this number has run; pass 0 is before the set-up, so its
+    // events arrive in the set-up's first pump. Events are space-separated tokens: a single
+    // character is typed ("+", "."), "space", "esc", "shift" (a key with no character), "kp+"
+    // (keypad plus), "click" and "dclick" (at the centre, or at pixel X, Y as "click:X,Y"),
+    // "press:X,Y" and "release:X,Y" (the left button's halves of a click), "move:X,Y" at pixel
+    // (X, Y) of the display area's own widget, border included, and "drag:X,Y" (the same with
+    // a button held), "close" (the window manager asks the window to close).
     using Script = QMap<int, QString>;
 
     // The form in the program's window for `system`: on the offscreen platform a bare
     // top-level window, or the program's own frame for Wayland.
     explicit LoopDriver(WindowSystem system = runningWindowSystem());
-    // The same on a screen that repaints every `refresh`: passes quicker than that are counted
-    // out together.
+    // The same on a screen that repaints every `refresh`.
     explicit LoopDriver(std::chrono::nanoseconds refresh);
+    ~LoopDriver() override;
 
-    // Runs the set-up and at most `passes` passes, then ends the program with Escape if no
-    // input of the script did. Returns the frame drawn before each pause.
+    // Activates the form and runs Qt's event loop until the program ends. Returns the frames the
+    // loop put on show, in turn.
     QList<int> run(int passes, const Script& script = {});
+    // Runs Qt's event loop until the program ends, however it started.
+    void exec();
 
     // The frame on show, or -1 for none.
     int frameOnShow() const;
+    // The loop's clock.
+    FrameLoop::Time now() const { return now_; }
 
     ProgramWindow window;
     MainForm& form; // owned by the window
-    int passLimit = 0;
-    bool inputDuringPause = true;
-    int setUpPumps = 0;
-    QList<int> shownDuringSetUp;   // the frame on show at each pump of the set-up
-    QList<int> framesFilledAtPump; // Frames entries filled when each set-up pump ran
-    QWidget* focusAtFirstPump = nullptr;
-    QList<qint64> pauses;            // counting steps a pass asked for at each pause
-    QList<int> waits;                // the passes (from 1) that waited for input instead of pumping
-    QList<int> shown;                // the frame drawn before each pause
-    QList<int> paints;               // how often the display area painted before each pause
-    QList<int> motionChangedInPause; // the passes whose pause let input change the motion
-    QList<bool> pauseEndedEarly;     // for each pause: input ended it before its last pass
-    // After each pump of the loop, the pass (from 1) it followed and the motion it left.
-    QList<std::pair<int, MotionState>> afterPump;
+    int passLimit = 100;
+    int setUpTurns = 0;          // turns of the event loop between activation and the first pass
+    QList<int> shownDuringSetUp; // the frame on show at each of them
+    QWidget* focusAtFirstTurn = nullptr;
+    QList<int> shown; // the frames put on show once the loop runs
+    QList<FrameLoop::Time> shownAt;
+    int paints = 0; // paints of the display area once the loop runs
     std::optional<int> exitStatus;
     Script script;
 
@@ -67,17 +71,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     LoopDriver(WindowSystem system, std::chrono::nanoseconds refresh);
     LoopSeams fakeLoopSeams();
-    void onPump();
-    std::int64_t onPause(std::int64_t steps, std::int64_t passes,
-                         const std::function<bool()>& inputCame);
-    void onWait();
-    void postInputOfPass(int pass);
-    void recordPump();
+    // One turn of the event loop: input due, or the deadline reached, or input to end a wait.
+    void turn();
 
-    int paintsSincePause_ = 0;
-    int passesRun_ = 0;
+    int turnTimer_ = 0;
+    bool escaped_ = false;
+    int turnsLeft_ = 0;
 };

@@ -1,6 +1,5 @@
-#include "pass_steps.h"
 #include "loop_driver.h"
-#include "real_loop_seams.h"
+#include "pass_steps.h"
 
 #include <QApplication>
 #include <QMap>
@@ -18,7 +17,6 @@ class MainFormTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void windowAndDisplayArea();
     void setUpShowsFrameZeroWhileFillingTheTable();
     void noInputRunsForwardAtTheStartUpPace();
@@ -26,13 +24,9 @@ private slots:
     void inputBetweenPasses();
     void pace_data();
     void pace();
-    void waitsForInputWhileTheBeatStandsStill_data();
-    void waitsForInputWhileTheBeatStandsStill();
-    void inputInsideGroupedPasses_data();
-    void inputInsideGroupedPasses();
-    void realPauseServesEventsAsTheyCome();
-    void realPauseEndsWithThePassInWhichInputCame();
-    void realWaitReturnsOnceAnEventIsHandled();
+    void aBeatStandingStillRunsNoPassUntilInputComes();
+    void quickPassesShowOneFrameARefresh();
+    void realDeadlineWakesAtItsTimeWhileEventsAreServed();
     void ending_data();
     void ending();
     void firstActivationStartsTheLoopOnce();
@@ -50,10 +44,6 @@ using Script = LoopDriver::Script;
 using Frames = QList<int>;
 Q_DECLARE_METATYPE(Script)
 Q_DECLARE_METATYPE(std::chrono::nanoseconds)
-
-void MainFormTest::initTestCase() {
-    prepareForFrameLoop();
-}
 
 void MainFormTest::windowAndDisplayArea() {
     LoopDriver driver;
@@ -95,13 +85,9 @@ void MainFormTest::windowAndDisplayArea() {
 void MainFormTest::setUpShowsFrameZeroWhileFillingTheTable() {
     LoopDriver driver;
     driver.run(1);
-
-    QCOMPARE(driver.setUpPumps, 17);
-    QCOMPARE(driver.shownDuringSetUp, Frames(17, 0));
-    Frames filled;
-    for (int entries = 2; entries <= FrameCount; ++entries)
-        filled << entries;
-    QCOMPARE(driver.framesFilledAtPump, filled);
+    // A turn of Qt's event loop after each entry of the table from the second on.
+    QVERIFY2(driver.setUpTurns >= FrameCount - 2, qPrintable(QString::number(driver.setUpTurns)));
+    QCOMPARE(driver.shownDuringSetUp, Frames(driver.setUpTurns, 0));
     for (int i = 0; i < FrameCount; ++i)
         QCOMPARE(driver.form.frames()[i], &driver.form.holders()[i].picture);
 }
@@ -113,7 +99,8 @@ void MainFormTest::noInputRunsForwardAtTheStartUpPace() {
         expected << pass % FrameCount;
 
     QCOMPARE(driver.run(40), expected);
-    QCOMPARE(driver.pauses, QList<qint64>(40, 1000001));
+    for (qsizetype i = 1; i < driver.shownAt.size(); ++i)
+        QCOMPARE(driver.shownAt[i] - driver.shownAt[i - 1], 1'000'001 * CountingStepLength);
     QCOMPARE(driver.exitStatus, 0);
 }
 
@@ -127,67 +114,61 @@ void MainFormTest::inputBetweenPasses_data() {
     QTest::newRow(", as +") << Script{{2, ","}} << Frames{1, 2, 4, 5, 6};
     QTest::newRow("keypad + as +") << Script{{2, "kp+"}} << Frames{1, 2, 4, 5, 6};
     QTest::newRow("+ then a letter") << Script{{2, "+ a"}} << Frames{1, 2, 4, 5, 6};
-    QTest::newRow("+ then . in one pump") << Script{{2, "+ ."}} << Frames{1, 2, 3, 3, 3};
+    QTest::newRow("+ then . in one pump") << Script{{2, "+ ."}} << Frames{1, 2, 3};
     QTest::newRow("- runs backward") << Script{{2, "-"}} << Frames{1, 2, 0, 17, 16};
     QTest::newRow("Shift makes no character") << Script{{2, "shift"}} << Frames{1, 2, 3, 4, 5};
     QTest::newRow(". in the start-up run steps and stops")
-        << Script{{4, "."}} << Frames{1, 2, 3, 4, 5, 5, 5};
-    QTest::newRow("* as .") << Script{{4, "*"}} << Frames{1, 2, 3, 4, 5, 5, 5};
-    QTest::newRow("space as .") << Script{{4, "space"}} << Frames{1, 2, 3, 4, 5, 5, 5};
-    QTest::newRow("/ in the start-up run steps back")
-        << Script{{4, "/"}} << Frames{1, 2, 3, 4, 3, 3, 3};
+        << Script{{4, "."}} << Frames{1, 2, 3, 4, 5};
+    QTest::newRow("* as .") << Script{{4, "*"}} << Frames{1, 2, 3, 4, 5};
+    QTest::newRow("space as .") << Script{{4, "space"}} << Frames{1, 2, 3, 4, 5};
+    QTest::newRow("/ in the start-up run steps back") << Script{{4, "/"}} << Frames{1, 2, 3, 4, 3};
     QTest::newRow(". after + stops on the frame on show")
-        << Script{{2, "+"}, {4, "."}} << Frames{1, 2, 4, 5, 5, 5};
+        << Script{{2, "+"}, {4, "."}} << Frames{1, 2, 4, 5};
     QTest::newRow("/ after - stops on the frame on show")
-        << Script{{2, "-"}, {4, "/"}} << Frames{1, 2, 0, 17, 17, 17};
+        << Script{{2, "-"}, {4, "/"}} << Frames{1, 2, 0, 17};
     QTest::newRow("steps when stopped")
-        << Script{{2, "."}, {3, "."}, {4, "/"}, {5, "/"}} << Frames{1, 2, 3, 4, 3, 2, 2};
+        << Script{{2, "."}, {3, "."}, {4, "/"}, {5, "/"}} << Frames{1, 2, 3, 4, 3, 2};
 
-    QTest::newRow("pointer mode entered while running after +")
-        << Script{{1, "+"},
-                  {3, "click"},
-                  {5, "move:100,100"},
-                  {6, "move:100,120"},
-                  {7, "move:100,110"}}
-        << Frames{1, 3, 4, 5, 6, 6, 7, 6, 6};
+    QTest::newRow("pointer mode entered while running after +") << Script{{1, "+"},
+                                                                          {3, "click"},
+                                                                          {5, "move:100,100"},
+                                                                          {6, "move:100,120"},
+                                                                          {7, "move:100,110"}}
+                                                                << Frames{1, 3, 4, 5, 6, 7, 6};
     QTest::newRow("pointer mode entered in the start-up run")
-        << Script{{2, "click"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 4};
+        << Script{{2, "click"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4};
     QTest::newRow("leaving pointer mode resumes the saved direction")
         << Script{{1, "-"}, {2, "click"}, {3, "move:50,50"}, {4, "move:50,60"}, {5, "click"}}
-        << Frames{1, 17, 16, 16, 17, 16, 15, 14};
+        << Frames{1, 17, 16, 17, 16, 15, 14};
     QTest::newRow("a key then a click in one pump")
-        << Script{{2, "+ click"}, {4, "move:50,50"}, {5, "click"}}
-        << Frames{1, 2, 4, 5, 5, 7, 8, 9};
+        << Script{{2, "+ click"}, {4, "move:50,50"}, {5, "click"}} << Frames{1, 2, 4, 5, 7, 8, 9};
     QTest::newRow("a click during the set-up")
-        << Script{{0, "click"}, {3, "click"}} << Frames{1, 2, 3, 3, 3, 3};
+        << Script{{0, "click"}, {3, "click"}} << Frames{1, 2, 3};
     QTest::newRow("moves over the border raise nothing")
         << Script{{2, "click"}, {3, "move:1,100 move:702,50 move:300,1"}} << Frames{1, 2, 3, 4, 5};
     QTest::newRow("a click on the border is no click")
         << Script{{2, "click:1,200 click:300,1"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 5};
     // The window shows the area down to its row 492; the rest runs on below the window.
     QTest::newRow("a release on the last row the window shows is a click")
-        << Script{{2, "press:300,300 release:300,492"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 4};
+        << Script{{2, "press:300,300 release:300,492"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4};
     QTest::newRow("a release just below the window is no click")
         << Script{{2, "press:300,300 release:300,493"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 5};
     QTest::newRow("a release far below the window is no click")
         << Script{{2, "press:300,300 release:300,600"}, {3, "move:50,50"}} << Frames{1, 2, 3, 4, 5};
     QTest::newRow("moves within one pump: the last decides")
-        << Script{{2, "click"}, {3, "move:50,300 move:50,200"}} << Frames{1, 2, 3, 2, 2};
+        << Script{{2, "click"}, {3, "move:50,300 move:50,200"}} << Frames{1, 2, 3, 2};
 }
 
 void MainFormTest::inputBetweenPasses() {
     QFETCH(Script, script);
     QFETCH(Frames, shown);
-    // Input that arrives during a pause, which handles the window system's events, acts at the
-    // same pass as input that arrives after it.
-    for (const bool duringPause : {true, false}) {
-        LoopDriver driver;
-        driver.inputDuringPause = duringPause;
-        QCOMPARE(driver.run(static_cast<int>(shown.size()), script), shown);
-        const MotionState& m = driver.form.motion();
-        QVERIFY(!(m.Forward == 1 && m.Reverse == 1));
-        QCOMPARE(driver.motionChangedInPause, QList<int>());
-    }
+    // A beat that stands still shows nothing more, however many passes are let run.
+    LoopDriver driver;
+    QCOMPARE(driver.run(static_cast<int>(shown.size()) + 2, script).mid(0, shown.size()), shown);
+    const MotionState& m = driver.form.motion();
+    if (beatStandsStill(m))
+        QCOMPARE(driver.shown.size(), shown.size());
+    QVERIFY(!(m.Forward == 1 && m.Reverse == 1));
 }
 
 void MainFormTest::pace_data() {
@@ -216,135 +197,60 @@ void MainFormTest::pace() {
     QFETCH(qint64, steps);
     LoopDriver driver;
     driver.run(6, script);
-    QCOMPARE(driver.shown.size(), 6);
-    QCOMPARE(driver.pauses.last(), steps);
+    QCOMPARE(countingSteps(driver.form.motion().DelayCount), steps);
+    // The last two passes shown, a pause apart; a pause of no counting steps goes as one.
+    const qsizetype last = driver.shownAt.size() - 1;
+    QCOMPARE(driver.shownAt[last] - driver.shownAt[last - 1],
+             std::max<qint64>(steps, 1) * CountingStepLength);
 }
 
-void MainFormTest::waitsForInputWhileTheBeatStandsStill_data() {
-    QTest::addColumn<Script>("script");
-    QTest::addColumn<Frames>("shown");
-    QTest::addColumn<QList<int>>("waits");
-
-    QTest::newRow("from the stop on; + is read at the next pass")
-        << Script{{2, "."}, {4, "+"}} << Frames{1, 2, 3, 3, 5, 6} << QList<int>{3, 4};
-    QTest::newRow("a stop while running backward; - is read at the next pass")
-        << Script{{1, "-"}, {3, "/"}, {5, "-"}} << Frames{1, 17, 16, 16, 16, 14, 13}
-        << QList<int>{4, 5};
-    QTest::newRow("a step when stopped is read at the next pass")
-        << Script{{1, "."}, {3, "/"}} << Frames{1, 2, 2, 1, 1} << QList<int>{2, 3, 4, 5};
-    QTest::newRow("pointer mode: each move steps at the next pass")
-        << Script{{2, "click"}, {3, "move:50,50"}, {5, "move:50,60"}} << Frames{1, 2, 3, 4, 4, 5}
-        << QList<int>{4, 5, 6};
-    QTest::newRow("leaving pointer mode restores a running beat")
-        << Script{{1, "+"}, {2, "click"}, {3, "move:50,50"}, {4, "click"}}
-        << Frames{1, 3, 4, 4, 5, 6} << QList<int>{4};
-    QTest::newRow("leaving pointer mode restores a stop")
-        << Script{{0, "click"}, {3, "click"}} << Frames{1, 2, 3, 3, 3} << QList<int>{4, 5};
-}
-
-void MainFormTest::waitsForInputWhileTheBeatStandsStill() {
-    QFETCH(Script, script);
-    QFETCH(Frames, shown);
-    QFETCH(QList<int>, waits);
-    // Input that comes during the pause is handed on at its end, and the loop then pumps
-    // instead of waiting: here it comes while the loop waits.
+void MainFormTest::aBeatStandingStillRunsNoPassUntilInputComes() {
     LoopDriver driver;
-    driver.inputDuringPause = false;
-    QCOMPARE(driver.run(static_cast<int>(shown.size()), script), shown);
-    QCOMPARE(driver.waits, waits);
-    // Every pass pauses; one that leaves the beat standing still then waits instead of pumping.
-    QCOMPARE(driver.pauses.size(), shown.size());
+    // "." stops the beat at pass 3; "+", meant for pass 4, comes only 10 s into the wait that
+    // follows, and the pass that reads it runs from then on.
+    QCOMPARE(driver.run(6, {{2, "."}, {4, "+"}}), Frames({1, 2, 3, 5, 6, 7}));
+    QCOMPARE(driver.form.loop().passes(), 6);
+    QCOMPARE(driver.shownAt[3] - driver.shownAt[2], 10s);
+    QCOMPARE(driver.shownAt[4] - driver.shownAt[3], 1'000'001 * CountingStepLength);
 }
 
-void MainFormTest::inputInsideGroupedPasses_data() {
-    QTest::addColumn<std::chrono::nanoseconds>("refresh");
-    QTest::addColumn<Script>("script");
-
-    // The pointer at widget pixel (102, 42) makes passes of 101 counting steps, 55 of them to a
-    // 60 Hz refresh, 110 to a 30 Hz one; the script counts passes, not drawn frames.
-    const std::chrono::nanoseconds at60Hz{16'666'667};
-    const std::chrono::nanoseconds at30Hz{33'333'333};
-    QTest::newRow("a stop in the start-up run")
-        << at60Hz << Script{{2, "move:102,42"}, {20, "."}, {40, "."}};
-    QTest::newRow("+ and . in two passes of one drawn frame")
-        << at60Hz << Script{{2, "move:102,42"}, {10, "+"}, {13, "."}, {30, "-"}, {31, "/"}};
-    QTest::newRow("- then + a pass apart, then /")
-        << at60Hz << Script{{2, "move:102,42"}, {60, "-"}, {61, "+"}, {100, "/"}};
-    QTest::newRow("the pace changed inside a drawn frame")
-        << at60Hz << Script{{2, "move:102,42"}, {5, "move:302,42"}, {7, "move:102,42"}};
-    QTest::newRow("pointer mode entered and left while running")
-        << at30Hz << Script{{2, "move:102,42 +"}, {7, "click"}, {9, "move:102,50"}, {12, "click"}};
-}
-
-void MainFormTest::inputInsideGroupedPasses() {
-    QFETCH(std::chrono::nanoseconds, refresh);
-    QFETCH(Script, script);
-    constexpr int Passes = 150;
-    // Where the screen shows one frame for many passes, input that comes during their pause is
-    // handed on at the pump of the pass in which it came, as with a pass drawn at a time.
-    LoopDriver single;
-    single.run(Passes, script);
-    LoopDriver grouped(refresh);
-    grouped.run(Passes, script);
-    QVERIFY2(grouped.pauseEndedEarly.contains(true),
-             "no input came inside the passes of a drawn frame");
-
-    QMap<int, MotionState> singleAfter;
-    for (const auto& [pass, motion] : single.afterPump)
-        singleAfter.insert(pass, motion);
-    for (const auto& [pass, motion] : grouped.afterPump)
-        QVERIFY2(singleAfter.value(pass) == motion,
-                 qPrintable(QStringLiteral("after the pump of pass %1: frame %2 grouped, %3 single")
-                                .arg(pass)
-                                .arg(motion.FrameIndex)
-                                .arg(singleAfter.value(pass).FrameIndex)));
-    QCOMPARE(grouped.form.motion(), single.form.motion());
-    // A drawn frame stands for the passes up to the pump that follows it: unless input ended
-    // them early, it is the frame single passes show at the last of them.
-    for (qsizetype i = 0; i < grouped.shown.size(); ++i) {
-        if (grouped.pauseEndedEarly.at(i))
-            continue;
-        const int lastPass = grouped.afterPump.at(i).first;
-        QCOMPARE(grouped.shown.at(i), single.shown.at(lastPass - 1));
+void MainFormTest::quickPassesShowOneFrameARefresh() {
+    // At the top-left corner a pass lasts a counting step: some 5,500 of them a refresh.
+    constexpr std::chrono::nanoseconds Refresh{16'666'667};
+    LoopDriver driver(Refresh);
+    driver.run(100'000, {{2, "move:2,2"}});
+    QVERIFY2(driver.shown.size() >= 15, qPrintable(QString::number(driver.shown.size())));
+    for (qsizetype i = 3; i < driver.shownAt.size(); ++i) {
+        QVERIFY(driver.shownAt[i] - driver.shownAt[i - 1] >= Refresh);
+        QVERIFY(driver.shownAt[i] - driver.shownAt[i - 1] < Refresh + CountingStepLength);
+        QVERIFY(driver.shown[i] != driver.shown[i - 1]);
     }
 }
 
-void MainFormTest::realPauseServesEventsAsTheyCome() {
-    // What the window system sends during a pause (a close, an expose, a configure) is handled
-    // as it comes, long before the pause of 300 ms ends, not at its end or at the pump after it.
-    using Clock = std::chrono::steady_clock;
+void MainFormTest::realDeadlineWakesAtItsTimeWhileEventsAreServed() {
+    // What the window system sends meanwhile (a close, an expose, a configure) is handled as it
+    // comes; the deadline wakes the event loop once its time has passed, and only the time last
+    // armed counts.
+    const LoopSeams seams = realLoopSeams();
+    QEventLoop loop;
+    int reached = 0;
+    std::optional<FrameLoop::Time> reachedAt;
+    const std::unique_ptr<Deadline> deadline = seams.makeDeadline([&] {
+        ++reached;
+        reachedAt = seams.now();
+        loop.quit();
+    });
+    std::optional<FrameLoop::Time> handledAt;
     QObject target;
-    std::optional<Clock::time_point> handledAt;
-    QTimer::singleShot(5ms, &target, [&] { handledAt = Clock::now(); });
-    const Clock::time_point start = Clock::now();
-    QCOMPARE(realLoopSeams().pause(100'000, 1, [] { return false; }), 1);
-    const Clock::time_point end = Clock::now();
-    QVERIFY(handledAt);
-    QVERIFY2(end - *handledAt > 150ms, "the event waited for the pause's end");
-    QVERIFY(end - start >= 300ms);
-}
-
-void MainFormTest::realPauseEndsWithThePassInWhichInputCame() {
-    // 100 passes of 3 ms; input comes about 20 ms in, during the seventh.
-    using Clock = std::chrono::steady_clock;
-    QObject target;
-    bool inputCame = false;
-    QTimer::singleShot(20ms, &target, [&] { inputCame = true; });
-    const Clock::time_point start = Clock::now();
-    const std::int64_t paused = realLoopSeams().pause(1000, 100, [&] { return inputCame; });
-    const Clock::time_point end = Clock::now();
-    QVERIFY(inputCame);
-    QVERIFY2(paused >= 6 && paused < 100, qPrintable(QString::number(paused)));
-    QVERIFY(end - start >= paused * 3ms);
-}
-
-void MainFormTest::realWaitReturnsOnceAnEventIsHandled() {
-    // Nothing is pending when the wait begins: it must block until the timer's event comes.
-    QObject target;
-    bool handled = false;
-    QTimer::singleShot(20ms, &target, [&] { handled = true; });
-    realLoopSeams().waitForEvents();
-    QVERIFY(handled);
+    QTimer::singleShot(5ms, &target, [&] { handledAt = seams.now(); });
+    const FrameLoop::Time start = seams.now();
+    deadline->arm(start + 20ms);
+    deadline->arm(std::nullopt);
+    deadline->arm(start + 300ms);
+    loop.exec();
+    QCOMPARE(reached, 1);
+    QVERIFY(*reachedAt >= start + 300ms);
+    QVERIFY(handledAt && *handledAt < start + 300ms);
 }
 
 void MainFormTest::ending_data() {
@@ -369,30 +275,31 @@ void MainFormTest::ending() {
     QCOMPARE(driver.run(10, script), shown);
     QCOMPARE(driver.exitStatus, 0);
     QCOMPARE(driver.form.motion().MouseMode, mouseMode);
-    if (shown.isEmpty())
-        QCOMPARE(driver.setUpPumps, 1);
+    QCOMPARE(driver.form.loop().started(), !shown.isEmpty());
 }
 
 void MainFormTest::firstActivationStartsTheLoopOnce() {
     LoopDriver driver;
     driver.passLimit = 2;
     driver.window.topLevel().show();
-    QVERIFY(QTest::qWaitFor([&] { return driver.exitStatus.has_value(); }));
-    QCOMPARE(driver.focusAtFirstPump, &driver.form.picture1());
+    driver.exec();
+    QCOMPARE(driver.exitStatus, 0);
+    QCOMPARE(driver.focusAtFirstTurn, &driver.form.picture1());
     QCOMPARE(driver.shown, Frames({1, 2}));
 
+    const int setUpTurns = driver.setUpTurns;
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&driver.form, &activate);
     QCoreApplication::processEvents();
-    QCOMPARE(driver.setUpPumps, 17);
-    QCOMPARE(driver.shown.size(), 2);
+    QCOMPARE(driver.setUpTurns, setUpTurns);
+    QCOMPARE(driver.form.loop().passes(), 2);
 }
 
 void MainFormTest::showsFrameZeroBeforeTheFirstActivation() {
     // What the window paints when it is first exposed, before anything has activated it.
     LoopDriver driver;
     const QImage painted = driver.form.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(driver.setUpPumps, 0);
+    QCOMPARE(driver.setUpTurns, 0);
     const QImage frame0 = driver.form.holders()[0].picture.convertToFormat(QImage::Format_RGB32);
     QCOMPARE(painted.copy(QRect(QPoint(2, 2), QSize(700, 490))), frame0);
 }
@@ -425,8 +332,9 @@ void MainFormTest::onlyANewFrameIsPainted() {
     LoopDriver driver;
     driver.window.topLevel().show();
     QVERIFY(QTest::qWaitForWindowExposed(&driver.form));
-    QCOMPARE(driver.run(6, {{3, "."}}), Frames({1, 2, 3, 4, 4, 4}));
-    QCOMPARE(driver.paints.mid(1), QList<int>({1, 1, 1, 0, 0}));
+    // A frame painted a pass, and nothing while the beat stands still.
+    QCOMPARE(driver.run(6, {{3, "."}}), Frames({1, 2, 3, 4}));
+    QCOMPARE(driver.paints, 4);
 }
 
 void MainFormTest::sunkenEdgeAroundAnUntouchedPicture_data() {
@@ -498,19 +406,22 @@ void MainFormTest::imposedSizeShowsThePictureWhole() {
     // The pointer at the bottom-right pixel of the picture as shown: as slow as at the
     // picture's own bottom-right corner.
     const QSize shown = view.size() - QSize(4, 3);
-    const QString corner = QStringLiteral("move:%1,%2").arg(shown.width() + 1).arg(shown.height() + 1);
+    const QString corner =
+        QStringLiteral("move:%1,%2").arg(shown.width() + 1).arg(shown.height() + 1);
     QCOMPARE(driver.run(3, {{2, corner}}), Frames({1, 2, 3}));
     LoopDriver ownSize;
     ownSize.run(3, {{2, "move:701,491"}});
-    QCOMPARE(driver.pauses.last(), ownSize.pauses.last());
+    QCOMPARE(driver.form.motion().DelayCount, ownSize.form.motion().DelayCount);
 
     const QImage drawn = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QColor fill = form.palette().window().color();
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             if (!view.contains(x, y) && drawn.pixelColor(x, y) != fill)
-                QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(
-                    drawn.pixelColor(x, y).name())));
+                QFAIL(qPrintable(QStringLiteral("(%1, %2) is %3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(drawn.pixelColor(x, y).name())));
     // The view is the fixed window's, with the picture whole inside its edge: resampled where
     // it is shrunk.
     const QImage own = ownSize.form.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -520,7 +431,8 @@ void MainFormTest::imposedSizeShowsThePictureWhole() {
             ? own.copy(QRect(QPoint(0, 0), view.size()))
             : picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                   .convertToFormat(QImage::Format_RGB32);
-    const QRect compared = shown == picture.size() ? view : QRect(view.topLeft() + QPoint(2, 2), shown);
+    const QRect compared =
+        shown == picture.size() ? view : QRect(view.topLeft() + QPoint(2, 2), shown);
     QCOMPARE(drawn.copy(compared), expected);
     QCOMPARE(drawn.pixelColor(view.topLeft()), QColor(DisplayArea::SunkenEdge::OuterTopLeft));
     QCOMPARE(drawn.pixelColor(view.bottomRight() - QPoint(0, 1)),

@@ -38,8 +38,7 @@ void PictureHoldersTest::decodesIntoTheMemoryItIsGiven_data() {
 void PictureHoldersTest::decodesIntoTheMemoryItIsGiven() {
     QFETCH(QImage::Format, format);
     constexpr qsizetype LineBytes = FrameWidth * 4 + 64; // a pool's lines may be padded
-    std::vector<std::vector<uchar>> memory(FrameCount,
-                                           std::vector<uchar>(LineBytes * FrameHeight));
+    std::vector<std::vector<uchar>> memory(FrameCount, std::vector<uchar>(LineBytes * FrameHeight));
     std::vector<QImage> blanks;
     for (auto& pixels : memory)
         blanks.emplace_back(pixels.data(), FrameWidth, FrameHeight, LineBytes, format);

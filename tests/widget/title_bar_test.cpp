@@ -1,5 +1,4 @@
 #include "loop_driver.h"
-#include "real_loop_seams.h"
 #include "wayland_window_frame.h"
 #include "window_title_bar.h"
 
@@ -7,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -58,7 +58,6 @@ class TitleBarTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void showsTheWholeCaption_data();
     void showsTheWholeCaption();
     void offersMinimizeAndCloseOnly();
@@ -68,10 +67,6 @@ private slots:
     void closingTheFrameEndsTheProgram_data();
     void closingTheFrameEndsTheProgram();
 };
-
-void TitleBarTest::initTestCase() {
-    prepareForFrameLoop();
-}
 
 void TitleBarTest::showsTheWholeCaption_data() {
     QTest::addColumn<int>("width");
@@ -163,9 +158,9 @@ void TitleBarTest::frameHoldsTheProgramWindow() {
     QCOMPARE(form.windowHandle(), nullptr);
 
     // The frame's activation starts the form's set-up, with the display area in focus.
-    QVERIFY(QTest::qWaitFor([&] { return driver.exitStatus.has_value(); }));
-    QCOMPARE(driver.setUpPumps, 17);
-    QCOMPARE(driver.focusAtFirstPump, &form.picture1());
+    driver.exec();
+    QCOMPARE(driver.exitStatus, 0);
+    QCOMPARE(driver.focusAtFirstTurn, &form.picture1());
     QCOMPARE(driver.shown, QList<int>({1, 2}));
 }
 
@@ -230,7 +225,8 @@ void TitleBarTest::closingTheFrameEndsTheProgram() {
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
-    close(frame);
+    QTimer::singleShot(0, &frame, [&] { close(frame); });
+    driver.exec();
     QCOMPARE(driver.exitStatus, 0);
     QVERIFY(!frame.isVisible());
 }
