@@ -121,7 +121,7 @@ bool serveUntil(wl_display* display, const bool& done, std::int64_t deadlineNs) 
 int main(int argc, char** argv) {
     const std::string_view pace = argc == 2 ? argv[1] : "";
     const bool atRefresh = pace == "refresh";
-    const double rate = atRefresh ? 0 : std::atof(argv[argc - 1]);
+    const double rate = atRefresh || argc != 2 ? 0 : std::atof(argv[1]);
     const std::vector<QImage> frames = loadFrames(FLYER_FRAMES_DIR);
     if ((!atRefresh && !(rate > 0)) || frames.empty())
         return fail(
