@@ -60,7 +60,7 @@ echo "| CPU (% of a core) and wakeups | X11 (Xvfb) | Wayland (weston) | goal | X
 echo "|---|---|---|---|---|---|"
 goal_row "count ≈ 0: program + server CPU" cpu count0 1.2
 goal_row "count ≈ 0: program's wakeups/s" wake count0 1.2
-echo "| count ≈ 0: frames on the screen/s | $(shown_fps x11.count0) — floor $(shown_fps x11.floor.count0) | $(shown_fps wayland.count0) — floor $(shown_fps wayland.floor.count0) | | | |"
+echo "| count ≈ 0: changing parts drawn a second | $(against_floor x11 count0 fps) | $(against_floor wayland count0 fps) | | | |"
 echo "| count ≈ 0: program's own CPU, server's | $(spread x11.count0.own), $(spread x11.count0.server) | $(spread wayland.count0.own), $(spread wayland.count0.server) | | | |"
 for stand in "count8516 count 8,516" "pointer pointer mode" "start start pace"; do
     set -- $stand
@@ -81,7 +81,7 @@ echo "| the X server's pixmaps for the program (MB) | $(spread x11.pixmaps %.1f)
 echo
 echo "| side by side on X11 | frames on the screen/s | player + X CPU (% of a core) | CPU a frame (ms) | peak memory (MB) |"
 echo "|---|---|---|---|---|"
-echo "| quorvanel-flyer, count ≈ 0 | $(shown_fps x11.count0) | $(spread x11.count0.cpu) | $(awk -v c="$(median x11.count0.cpu)" -v f="$(shown_fps x11.count0)" 'BEGIN {printf "%.3f", c * 10 / f}') | $(spread x11.peak %.1f) |"
+echo "| quorvanel-flyer, count ≈ 0 | $(spread x11.count0.fps %.1f) | $(spread x11.count0.cpu) | $(awk -v c="$(median x11.count0.cpu)" -v f="$(median x11.count0.fps)" 'BEGIN {printf "%.3f", c * 10 / f}') | $(spread x11.peak %.1f) |"
 for entry in "${players[@]}"; do
     name=player.${entry%%|*}
     command=${entry#*|}
