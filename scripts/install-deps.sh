@@ -11,9 +11,8 @@ packages=(
     xvfb xdotool x11-utils desktop-file-utils weston
     # The tiling desktops the end-to-end tests run the program on.
     sway i3
-    # The benchmark, built with everything else, counts frames through the X Damage extension
-    # and asks the X server what the program's pixmaps take through X-Resource.
-    libxcb-damage0-dev libxcb-res0-dev
+    # The benchmark, built with everything else, counts frames through the X Damage extension.
+    libxcb-damage0-dev
     # Making the Debian package (dpkg-shlibdeps, file) and checking it and the installed
     # desktop entry (lintian, appstreamcli, gio launch).
     dpkg-dev file lintian appstream libglib2.0-bin
