@@ -30,7 +30,7 @@ const TitleBarPalette& TitleBarPalette::dark() {
     static const TitleBarPalette palette{
         .bar = QColor(48, 48, 48),
         .barInactive = QColor(36, 36, 36),
-        .separator = QColor(31, 31, 31),
+        .separator = QColor(29, 29, 29),
         .ink = DarkInk,
         .button = inkAt(DarkInk, 0.1),
         .buttonHovered = inkAt(DarkInk, 0.15),

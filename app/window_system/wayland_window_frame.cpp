@@ -94,8 +94,9 @@ void WaylandWindowFrame::applyShadow(bool toOwnSize) {
 
 void WaylandWindowFrame::updateInputRegion() {
     // The pointer over the shadow reaches what lies beneath; without a shadow, the whole
-    // surface is the window.
-    if (QWindow* window = windowHandle())
+    // surface is the window. Only Qt's Wayland window knows of a shadow.
+    QWindow* window = windowHandle();
+    if (window && waylandWindowMarginsSetter())
         window->setMask(shadowMargins().isNull() ? QRegion() : QRegion(windowRect()));
 }
 
