@@ -31,6 +31,9 @@ QVariant unwrapped(QVariant value) {
 DesktopLook::DesktopLook(const QDBusConnection& bus) : bus_(bus) {
     if (!bus_.isConnected())
         return;
+    // Qt D-Bus finds the slot's argument types by their names, which Qt knows only once the
+    // types are registered.
+    qRegisterMetaType<QDBusVariant>();
     bus_.connect(PortalService, PortalPath, SettingsInterface, QStringLiteral("SettingChanged"),
                  this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
     read(AppearanceGroup, ColorSchemeKey);
