@@ -22,7 +22,9 @@ bool FixedSizeGuard::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     QWidget* window = &topLevel_;
-    const auto restore = [window] { window->windowHandle()->setWindowStates(Qt::WindowNoState); };
+    const auto restore = [window] {
+        window->windowHandle()->setWindowStates(Qt::WindowNoState);
+    };
     if (restore_ == Restore::AtOnce) {
         // Nothing is drawn at the imposed size: what the screen showed there stays until the
         // window manager has put the window back.

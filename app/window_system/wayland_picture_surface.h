@@ -106,7 +106,7 @@ private:
     struct Copy {
         unsigned char* pixels = nullptr;
         wl_buffer* buffer = nullptr;
-        int picture = -1;  // none yet
+        int picture = -1; // none yet
         bool held = false; // by the compositor, from its attachment to its release
     };
     std::vector<Copy> copiesInUse_;
@@ -114,9 +114,9 @@ private:
     // At a fractional scale: what each buffer is made of.
     struct Resampling {
         double scale = 1;
-        QSize picture; // the whole picture's device pixels
-        QRect part;    // of the display area, that the subsurface covers (area coordinates)
-        QSize buffer;  // its device pixels
+        QSize picture;  // the whole picture's device pixels
+        QRect part;     // of the display area, that the subsurface covers (area coordinates)
+        QSize buffer;   // its device pixels
     } resampling_;
     wl_surface* parent_ = nullptr;
     wl_surface* surface_ = nullptr;
