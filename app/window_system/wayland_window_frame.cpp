@@ -104,6 +104,12 @@ void WaylandWindowFrame::resizeEvent(QResizeEvent* event) {
     updateInputRegion();
     if (event->size() == sizeHint())
         return;
+    // Qt's Wayland window, back from maximized or full screen, takes the size its surface had
+    // before for the window's, and adds the shadow to it once more: the frame takes its own.
+    if (!qtShadow_.isNull() && event->size() == sizeHint().grownBy(qtShadow_)) {
+        resize(sizeHint());
+        return;
+    }
     // The compositor's configure that brings a new decoration mode may still carry the window's
     // size from before it: the frame keeps its new own size instead.
     if (event->size() == std::exchange(formerOwnSize_, QSize()))
