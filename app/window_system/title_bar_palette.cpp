@@ -8,33 +8,22 @@ QColor inkAt(QColor ink, qreal alpha) {
     return ink;
 }
 
-const QColor LightInk = inkAt(Qt::black, 0.8);
-const QColor DarkInk = Qt::white;
+// The buttons' circles are the ink, thinned: more as the pointer comes over them, and more again
+// as they are pressed.
+TitleBarPalette paletteOf(QColor bar, QColor barInactive, QColor separator, QColor ink) {
+    return {bar, barInactive, separator, ink, inkAt(ink, 0.1), inkAt(ink, 0.15), inkAt(ink, 0.3)};
+}
 
 } // namespace
 
 const TitleBarPalette& TitleBarPalette::light() {
-    static const TitleBarPalette palette{
-        .bar = QColor(235, 235, 235),
-        .barInactive = QColor(250, 250, 250),
-        .separator = QColor(203, 203, 203),
-        .ink = LightInk,
-        .button = inkAt(LightInk, 0.1),
-        .buttonHovered = inkAt(LightInk, 0.15),
-        .buttonPressed = inkAt(LightInk, 0.3),
-    };
+    static const TitleBarPalette palette = paletteOf(QColor(235, 235, 235), QColor(250, 250, 250),
+                                                     QColor(203, 203, 203), inkAt(Qt::black, 0.8));
     return palette;
 }
 
 const TitleBarPalette& TitleBarPalette::dark() {
-    static const TitleBarPalette palette{
-        .bar = QColor(48, 48, 48),
-        .barInactive = QColor(36, 36, 36),
-        .separator = QColor(29, 29, 29),
-        .ink = DarkInk,
-        .button = inkAt(DarkInk, 0.1),
-        .buttonHovered = inkAt(DarkInk, 0.15),
-        .buttonPressed = inkAt(DarkInk, 0.3),
-    };
+    static const TitleBarPalette palette =
+        paletteOf(QColor(48, 48, 48), QColor(36, 36, 36), QColor(29, 29, 29), Qt::white);
     return palette;
 }
