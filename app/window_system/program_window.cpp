@@ -70,7 +70,10 @@ void ProgramWindow::showAndActivate() {
     if (decorationMode_)
         decorationMode_->ask(*window.windowHandle());
     if (frame_) {
-        frame_->keepShadowOutOfWindow();
+        // Where the compositor may yet draw the title bar, the shadow is told with its answer:
+        // a shadow told and taken back again leaves Qt's window short of its margins.
+        if (!decorationMode_)
+            frame_->keepShadowOutOfWindow();
         // Qt must not hold the frame to a size itself (see wayland_size_hints.h); and Qt's own
         // size hints, which it sends when told of the shadow, are not the window's.
         tellCompositorTheFixedSize(*window.windowHandle(), frame_->windowSize());

@@ -86,6 +86,10 @@ void WaylandWindowFrame::applyShadow(bool toOwnSize) {
             resize(windowSize().grownBy(qtShadow_));
         setMargins(window, shadow);
         qtShadow_ = shadow;
+        // Qt tells the frame its new size only later; a change of decoration before then must
+        // find the frame at its own size already.
+        if (toOwnSize)
+            resize(sizeHint());
     } else if (toOwnSize) {
         resize(sizeHint());
     }
