@@ -220,7 +220,9 @@ bool FlyerSession::dragTitleBar(QPoint from, QPoint by) const {
     for (int step = 1; step <= 3; ++step)
         chain << pointerMoveTo(from + by * step / 3) << pause;
     chain << QStringLiteral("mouseup") << QStringLiteral("1");
-    return runTool(QStringLiteral("xdotool"), chain).has_value();
+    // A move by the compositor can leave weston's pointer apart from the X pointer.
+    return runTool(QStringLiteral("xdotool"), chain).has_value() &&
+           (!wayland_ || lineUpWestonPointer());
 }
 
 bool FlyerSession::typeKey(const QString& keysym) const {
