@@ -51,9 +51,14 @@ private slots:
             if (likeness.closest < 0 || likeness.difference > likeness.allowed) {
                 const QString shot =
                     session_.saveScreenshot(PictureRect, QStringLiteral("look-%1").arg(looks));
-                QFAIL(qPrintable(QStringLiteral("look %1 shows no frame whole (%2): %3")
-                                     .arg(looks)
-                                     .arg(shot, watch.describe())));
+                QFAIL(
+                    qPrintable(QStringLiteral("look %1 shows no frame whole (%2): %3; the program "
+                                              "%4")
+                                   .arg(looks)
+                                   .arg(shot, watch.describe(),
+                                        session_.isRunning()
+                                            ? QStringLiteral("runs")
+                                            : QStringLiteral("ended: ") + session_.output())));
             }
             seen.set(static_cast<std::size_t>(likeness.closest));
             std::this_thread::sleep_for(std::chrono::microseconds(
