@@ -291,7 +291,7 @@ std::optional<QPoint> FlyerSession::pointerSeen(qsizetype from) const {
     static const QRegularExpression report(
         QStringLiteral("flyer\\.input: pointer (?:at \\((\\d+), (\\d+)\\)|left)"));
     std::optional<QPoint> seen;
-    for (auto it = report.globalMatch(QStringView(said_).mid(from)); it.hasNext();) {
+    for (auto it = report.globalMatch(said_.mid(from)); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         seen = match.hasCaptured(1)
                    ? std::optional(QPoint(match.captured(1).toInt(), match.captured(2).toInt()))
