@@ -45,7 +45,7 @@ MainForm& MainForm::makeIn(ProgramWindow& window, PictureHolders holders, LoopSe
 
 MainForm::MainForm(PictureHolders holders, LoopSeams seams, std::unique_ptr<ScreenSync> screenSync)
     : seams_(std::move(seams)), holders_(std::move(holders)),
-      deadline_(seams_.makeDeadline([this] { runFrameLoop(); })),
+      deadline_(seams_.makeDeadline([this] { runFrameLoop(std::exchange(wake_, std::nullopt)); })),
       screenSync_(std::move(screenSync)), view_(new QWidget(this)),
       Picture1(new DisplayArea(view_)) {
     setWindowTitle(Caption);
@@ -205,7 +205,7 @@ void MainForm::startFrameLoop() {
     runFrameLoop();
 }
 
-void MainForm::runFrameLoop() {
+void MainForm::runFrameLoop(std::optional<FrameLoop::Time> woke) {
     const FrameLoop::Time now = seams_.now();
     loop_.runUntil(now);
     if (loop_.ended())
@@ -215,9 +215,14 @@ void MainForm::runFrameLoop() {
     // The screen could not show a frame sooner after the last one: the newest waits for it.
     if (frame != shown_.frame && now >= shown_.at + refresh) {
         Picture1->showPicture(*Frames.at(frame), *screenSync_);
-        shown_ = {now, frame};
+        shown_ = {FrameLoop::shownAt(shown_, woke, now, refresh), frame};
     }
-    deadline_->arm(loop_.nextWake(shown_, refresh));
+    // Input comes far more often than the time to wake changes.
+    const std::optional<FrameLoop::Time> wake = loop_.nextWake(shown_, refresh);
+    if (wake != wake_) {
+        wake_ = wake;
+        deadline_->arm(wake);
+    }
 }
 
 void MainForm::takeInput(quint64 stamp, const Input& input) {
@@ -249,6 +254,7 @@ void MainForm::endProgram(int status) {
     if (loop_.ended())
         return;
     loop_.end();
+    wake_.reset();
     deadline_->arm(std::nullopt);
     QCoreApplication::exit(status);
 }

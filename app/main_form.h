@@ -79,8 +79,9 @@ private:
     void fillFrames(int i);
     void startFrameLoop();
     // Runs the frame loop up to now, shows its frame where the screen can show another, and
-    // arms the deadline for when the loop must run next.
-    void runFrameLoop();
+    // arms the deadline for when the loop must run next; `woke` is the time it was armed for,
+    // where it woke the loop.
+    void runFrameLoop(std::optional<FrameLoop::Time> woke = std::nullopt);
     // An input of the display area, stamped by the window system.
     void takeInput(quint64 stamp, const Input& input);
     // The pump of the pass during which an input came hands it on.
@@ -99,6 +100,7 @@ private:
     FrameLoop loop_{[this](const Input& input) { handOn(input); }};
     InputTimes inputTimes_;
     std::unique_ptr<Deadline> deadline_;
+    std::optional<FrameLoop::Time> wake_; // what the deadline is armed for
     std::unique_ptr<ScreenSync> screenSync_;
     FrameLoop::Shown shown_;
     const ProgramWindow* window_ = nullptr;

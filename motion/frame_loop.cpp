@@ -124,3 +124,11 @@ std::optional<FrameLoop::Time> FrameLoop::nextWake(Shown shown,
         atLatest(std::max(*frameChanges, shown.at + refresh));
     return wake;
 }
+
+FrameLoop::Time FrameLoop::shownAt(Shown before, std::optional<Time> woke, Time now,
+                                   std::chrono::nanoseconds refresh) {
+    if (!woke)
+        return now;
+    const Time due = std::max(*woke, before.at + refresh);
+    return due <= now && now - due < refresh ? due : now;
+}

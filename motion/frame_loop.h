@@ -75,6 +75,11 @@ public:
     // `refresh` (zero where nothing limits how often frames are seen); none while nothing will
     // change until an input comes. Waking sooner does no harm.
     std::optional<Time> nextWake(Shown shown, std::chrono::nanoseconds refresh) const;
+    // When a frame put on the screen at `now` counts as shown, the one before having been shown
+    // as `before`: at the wakeup `woke` it was due at, where the owner woke for it late by less
+    // than a refresh, so that late wakeups do not add up to fewer frames than the screen shows.
+    static Time shownAt(Shown before, std::optional<Time> woke, Time now,
+                        std::chrono::nanoseconds refresh);
 
     // The length of a pass: a pass of no counting steps goes as one of a single step, since no
     // screen could tell them apart.

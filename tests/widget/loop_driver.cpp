@@ -156,7 +156,7 @@ void LoopDriver::turn() {
     if (posted)
         return;
     if (armed_) {
-        now_ = std::max(now_, *armed_);
+        now_ = std::max(now_, *armed_ + wakeLate);
         armed_.reset();
         reached_();
         return;

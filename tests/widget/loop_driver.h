@@ -58,6 +58,7 @@ public:
     ProgramWindow window;
     MainForm& form; // owned by the window
     int passLimit = 100;
+    std::chrono::nanoseconds wakeLate{}; // how long after its time the deadline wakes the form
     int setUpTurns = 0;          // turns of the event loop between activation and the first pass
     QList<int> shownDuringSetUp; // the frame on show at each of them
     QWidget* focusAtFirstTurn = nullptr;

@@ -25,6 +25,7 @@ private slots:
     void pace_data();
     void pace();
     void aBeatStandingStillRunsNoPassUntilInputComes();
+    void quickPassesShowOneFrameARefresh_data();
     void quickPassesShowOneFrameARefresh();
     void realDeadlineWakesAtItsTimeWhileEventsAreServed();
     void ending_data();
@@ -214,10 +215,19 @@ void MainFormTest::aBeatStandingStillRunsNoPassUntilInputComes() {
     QCOMPARE(driver.shownAt[4] - driver.shownAt[3], 1'000'001 * CountingStepLength);
 }
 
+void MainFormTest::quickPassesShowOneFrameARefresh_data() {
+    QTest::addColumn<std::chrono::nanoseconds>("wakeLate");
+    QTest::newRow("woken on time") << std::chrono::nanoseconds{};
+    // Late wakeups, as on a busy machine, do not add up: the frames keep the screen's rate.
+    QTest::newRow("woken 3 ms late") << std::chrono::nanoseconds(3ms);
+}
+
 void MainFormTest::quickPassesShowOneFrameARefresh() {
     // At the top-left corner a pass lasts a counting step: some 5,500 of them a refresh.
     constexpr std::chrono::nanoseconds Refresh{16'666'667};
     LoopDriver driver(Refresh);
+    QFETCH(std::chrono::nanoseconds, wakeLate);
+    driver.wakeLate = wakeLate;
     driver.run(100'000, {{2, "move:2,2"}});
     QVERIFY2(driver.shown.size() >= 15, qPrintable(QString::number(driver.shown.size())));
     for (qsizetype i = 3; i < driver.shownAt.size(); ++i) {
