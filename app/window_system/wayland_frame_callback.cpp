@@ -4,10 +4,11 @@
 
 #include <wayland-client.h>
 
-WaylandFrameCallback::WaylandFrameCallback(std::function<void()> shown) : shown_(std::move(shown)) {
+WaylandFrameCallback::WaylandFrameCallback(std::function<void(bool)> shown)
+    : shown_(std::move(shown)) {
     unanswered_.setSingleShot(true);
     unanswered_.setInterval(LongestWaitForScreen);
-    unanswered_.callOnTimeout([this] { answered(); });
+    unanswered_.callOnTimeout([this] { answered(false); });
 }
 
 WaylandFrameCallback::~WaylandFrameCallback() {
@@ -31,10 +32,10 @@ void WaylandFrameCallback::forget() {
 }
 
 void WaylandFrameCallback::onDone(void* data, wl_callback*, unsigned) {
-    static_cast<WaylandFrameCallback*>(data)->answered();
+    static_cast<WaylandFrameCallback*>(data)->answered(true);
 }
 
-void WaylandFrameCallback::answered() {
+void WaylandFrameCallback::answered(bool byCompositor) {
     forget();
-    shown_();
+    shown_(byCompositor);
 }

@@ -14,7 +14,8 @@ struct wl_surface;
 // when it is seen again.
 class WaylandFrameCallback {
 public:
-    explicit WaylandFrameCallback(std::function<void()> shown);
+    // `shown` learns whether the compositor answered or the wait for it ran out.
+    explicit WaylandFrameCallback(std::function<void(bool answered)> shown);
     ~WaylandFrameCallback();
     WaylandFrameCallback(const WaylandFrameCallback&) = delete;
     WaylandFrameCallback& operator=(const WaylandFrameCallback&) = delete;
@@ -28,9 +29,9 @@ public:
 
 private:
     static void onDone(void* data, wl_callback* callback, unsigned time);
-    void answered();
+    void answered(bool byCompositor);
 
-    std::function<void()> shown_;
+    std::function<void(bool)> shown_;
     wl_callback* callback_ = nullptr;
     QTimer unanswered_;
 };

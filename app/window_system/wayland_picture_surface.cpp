@@ -69,6 +69,7 @@ WaylandPictureSurface::~WaylandPictureSurface() {
 
 void WaylandPictureSurface::leaveWindow() {
     shown_.forget();
+    checks_ = {};
     if (viewport_)
         wp_viewport_destroy(viewport_);
     if (subsurface_)
@@ -108,10 +109,14 @@ bool WaylandPictureSurface::show(const QImage& picture) {
             commit(newest_);
         return false;
     }
-    // While the compositor has yet to show the picture before, the newest one waits for it.
-    if (!shown_.pending() && newest_ != committed_)
+    if (newestGoes())
         commit(newest_);
     return true;
+}
+
+bool WaylandPictureSurface::newestGoes() const {
+    return newest_ != committed_ &&
+           (!shown_.pending() || !checks_.unseen(ShownChecks::Clock::now()));
 }
 
 wl_surface* WaylandPictureSurface::windowSurface() const {
@@ -237,7 +242,7 @@ void WaylandPictureSurface::onReleased(void* data, wl_buffer* buffer) {
     for (Copy& copy : surface.copiesInUse_)
         if (copy.buffer == buffer)
             copy.held = false;
-    if (!surface.shown_.pending() && surface.newest_ != surface.committed_)
+    if (surface.newestGoes())
         surface.commit(surface.newest_);
 }
 
@@ -305,7 +310,11 @@ void WaylandPictureSurface::commit(int index) {
     }
     wl_surface_attach(surface_, buffer, 0, 0);
     wl_surface_damage(surface_, 0, 0, placed_.width(), placed_.height());
-    shown_.ask(surface_);
+    const ShownChecks::Clock::time_point now = ShownChecks::Clock::now();
+    if (!shown_.pending() && checks_.asks(now)) {
+        shown_.ask(surface_);
+        checks_.asked(now);
+    }
     wl_surface_commit(surface_);
     countPictureSent();
     // A full socket (the compositor is behind) keeps the rest for Qt's next flush; a broken
@@ -314,7 +323,11 @@ void WaylandPictureSurface::commit(int index) {
     committed_ = index;
 }
 
-void WaylandPictureSurface::frameShown() {
+void WaylandPictureSurface::frameShown(bool answered) {
+    if (answered)
+        checks_.answered(ShownChecks::Clock::now());
+    // Unanswered, the newest picture still goes, once a wait: the window is up to date when it
+    // is seen again.
     if (newest_ != committed_)
         commit(newest_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture_surface.h"
+#include "shown_checks.h"
 #include "wayland_frame_callback.h"
 
 #include <QRect>
@@ -77,9 +78,13 @@ private:
     wl_surface* windowSurface() const;
     // Lets go of the subsurface and its buffers.
     void leaveWindow();
+    // Whether the newest picture goes now: it is not on its way yet, and the compositor is not
+    // taken to show the subsurface no more.
+    bool newestGoes() const;
     void commit(int index);
-    // The compositor has shown the picture committed last: the newest goes next.
-    void frameShown();
+    // The compositor has shown the picture that asked, or did not answer in time: the newest
+    // goes next.
+    void frameShown(bool answered);
 
     const QWidget& area_;
     QRect pictureRect_;
@@ -115,7 +120,8 @@ private:
     wl_surface* surface_ = nullptr;
     wl_subsurface* subsurface_ = nullptr;
     wp_viewport* viewport_ = nullptr;
-    WaylandFrameCallback shown_{[this] { frameShown(); }};
+    ShownChecks checks_;
+    WaylandFrameCallback shown_{[this](bool answered) { frameShown(answered); }};
     int newest_ = -1;
     int committed_ = -1;
 };

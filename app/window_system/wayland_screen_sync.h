@@ -22,5 +22,5 @@ public:
 
 private:
     wl_display* display_;
-    WaylandFrameCallback shown_{[] {}};
+    WaylandFrameCallback shown_{[](bool) {}};
 };
