@@ -1,6 +1,6 @@
 #include "application_start.h"
 
-#include "wayland_native.h"
+#include "qt_platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +74,7 @@ Application startApplication(int& argc, char** argv) {
 
 void ApplicationEnd::operator()(QApplication* application) const {
     // On a broken connection the roundtrip fails at once.
-    if (auto* display = static_cast<wl_display*>(waylandNativeResource("wl_display")))
+    if (auto* display = waylandDisplay())
         wl_display_roundtrip(display);
     delete application;
 }

@@ -1,5 +1,6 @@
 #include "wayland_decoration_mode.h"
 
+#include "qt_platform.h"
 #include "wayland_native.h"
 
 #include <QLoggingCategory>
@@ -48,7 +49,7 @@ void* bindOnQtQueue(wl_registry* registry, Offer offer, const wl_interface& inte
 } // namespace
 
 std::unique_ptr<WaylandDecorationMode> WaylandDecorationMode::bind(OwnTitleBar ownTitleBar) {
-    auto* display = static_cast<wl_display*>(waylandNativeResource("wl_display"));
+    auto* display = waylandDisplay();
     if (!display)
         return nullptr;
     wl_event_queue* queue = wl_display_create_queue(display);
@@ -100,7 +101,7 @@ void WaylandDecorationMode::ask(QWindow& window) {
             releaseDecoration();
     });
     if (xdgManager_) {
-        auto* toplevel = static_cast<xdg_toplevel*>(waylandNativeResource("xdg_toplevel", &window));
+        auto* toplevel = waylandToplevel(window);
         if (!toplevel) {
             qCDebug(windowLog, "the window draws its own title bar: it is no xdg toplevel");
             return;
@@ -113,7 +114,7 @@ void WaylandDecorationMode::ask(QWindow& window) {
                                              ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
         return;
     }
-    auto* surface = static_cast<wl_surface*>(waylandNativeResource("surface", &window));
+    auto* surface = waylandSurface(window);
     if (!surface)
         return;
     kdeDecoration_ = org_kde_kwin_server_decoration_manager_create(kdeManager_, surface);

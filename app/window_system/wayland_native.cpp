@@ -1,16 +1,6 @@
 #include "wayland_native.h"
 
-#include <QGuiApplication>
-#include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
-
-void* waylandNativeResource(const char* name, QWindow* window) {
-    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    if (!native)
-        return nullptr;
-    return window ? native->nativeResourceForWindow(name, window)
-                  : native->nativeResourceForIntegration(name);
-}
 
 wl_registry* registryOnQueue(wl_display* display, wl_event_queue* queue) {
     auto* ours = static_cast<wl_display*>(wl_proxy_create_wrapper(display));

@@ -2,14 +2,9 @@
 
 #include <chrono>
 
-class QWindow;
 struct wl_display;
 struct wl_event_queue;
 struct wl_registry;
-
-// What Qt's Wayland platform holds of the connection: its `name` resource ("wl_display"), or
-// the one of `window` ("surface"). Null where Qt does not run on Wayland.
-void* waylandNativeResource(const char* name, QWindow* window = nullptr);
 
 // The compositor's registry, answering on `queue`, a queue of the program's own: a roundtrip
 // on it dispatches nothing of Qt's. What is bound from it answers there too, until it is moved

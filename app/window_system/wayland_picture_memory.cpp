@@ -1,6 +1,7 @@
 #include "wayland_picture_memory.h"
 
 #include "picture_surface_log.h"
+#include "qt_platform.h"
 #include "wayland_native.h"
 
 #include <QSysInfo>
@@ -102,7 +103,7 @@ const char* whyNoSubsurface(const WaylandPictureMemory::Globals& globals) {
 } // namespace
 
 std::unique_ptr<WaylandPictureMemory> WaylandPictureMemory::make(int count, QSize size) {
-    auto* display = static_cast<wl_display*>(waylandNativeResource("wl_display"));
+    auto* display = waylandDisplay();
     if (!display)
         return nullptr;
     const Globals globals = bindGlobals(display);

@@ -1,16 +1,15 @@
 #include "wayland_picture_surface.h"
 
 #include "picture_surface_log.h"
+#include "qt_platform.h"
 #include "resampled_picture.h"
 #include "view_placement.h"
-#include "wayland_native.h"
 #include "wayland_picture_memory.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
-#include <qpa/qplatformwindow.h>
 
 #include <algorithm>
 #include <cmath>
@@ -121,7 +120,7 @@ bool WaylandPictureSurface::newestGoes() const {
 
 wl_surface* WaylandPictureSurface::windowSurface() const {
     QWindow* window = area_.window()->windowHandle();
-    return window ? static_cast<wl_surface*>(waylandNativeResource("surface", window)) : nullptr;
+    return window ? waylandSurface(*window) : nullptr;
 }
 
 WaylandPictureSurface::State WaylandPictureSurface::placeOnWindow() {
@@ -135,7 +134,7 @@ WaylandPictureSurface::State WaylandPictureSurface::placeOnWindow() {
     const WaylandPictureMemory::Globals& globals = memory_.globals();
     // Qt draws a window at the output's scale; one it scales itself besides (QT_SCALE_FACTOR)
     // has a surface of another size than the widgets'.
-    if (!window->handle() || window->handle()->devicePixelRatio() != scale) {
+    if (windowSystemScale(*window) != scale) {
         logPictureFallback("Qt scales the window itself, so the window's surface has another "
                            "size than its widgets");
         return State::Refused;

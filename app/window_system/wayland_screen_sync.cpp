@@ -1,14 +1,13 @@
 #include "wayland_screen_sync.h"
 
-#include "wayland_native.h"
+#include "qt_platform.h"
 
 #include <QWidget>
 #include <QWindow>
 
 #include <wayland-client.h>
 
-WaylandScreenSync::WaylandScreenSync()
-    : display_(static_cast<wl_display*>(waylandNativeResource("wl_display"))) {}
+WaylandScreenSync::WaylandScreenSync() : display_(waylandDisplay()) {}
 
 void WaylandScreenSync::frameWillBeDrawn(const QWidget& area) {
     shown_.forget();
@@ -17,7 +16,7 @@ void WaylandScreenSync::frameWillBeDrawn(const QWidget& area) {
     QWindow* window = area.window()->windowHandle();
     if (!display_ || !window || !window->isExposed())
         return;
-    if (auto* surface = static_cast<wl_surface*>(waylandNativeResource("surface", window)))
+    if (auto* surface = waylandSurface(*window))
         shown_.ask(surface);
 }
 

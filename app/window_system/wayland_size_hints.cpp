@@ -1,15 +1,13 @@
 #include "wayland_size_hints.h"
 
-#include <QGuiApplication>
+#include "qt_platform.h"
+
 #include <QWindow>
-#include <qpa/qplatformnativeinterface.h>
 
 #include "xdg-shell-client-protocol.h"
 
 void tellCompositorTheFixedSize(QWindow& window, QSize size) {
-    auto* toplevel = static_cast<xdg_toplevel*>(
-        QGuiApplication::platformNativeInterface()->nativeResourceForWindow("xdg_toplevel",
-                                                                            &window));
+    xdg_toplevel* toplevel = waylandToplevel(window);
     if (!toplevel)
         return;
     xdg_toplevel_set_min_size(toplevel, size.width(), size.height());

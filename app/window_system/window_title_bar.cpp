@@ -1,5 +1,6 @@
 #include "window_title_bar.h"
 
+#include "qt_platform.h"
 #include "title_bar_button.h"
 #include "title_bar_palette.h"
 
@@ -9,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <algorithm>
 
@@ -141,7 +141,5 @@ void WindowTitleBar::mousePressEvent(QMouseEvent* event) {
     // Qt would go on thinking the button held, and hand every later move of the pointer to the
     // bar it was pressed on, none to the picture; it is told of the release here instead.
     if (window->startSystemMove())
-        QWindowSystemInterface::handleMouseEvent(window, event->scenePosition(),
-                                                 event->globalPosition(), Qt::NoButton,
-                                                 Qt::LeftButton, QEvent::MouseButtonRelease);
+        tellLeftButtonReleased(*window, event->scenePosition(), event->globalPosition());
 }
