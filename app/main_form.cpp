@@ -48,6 +48,8 @@ MainForm::MainForm(PictureHolders holders, LoopSeams seams, std::unique_ptr<Scre
       deadline_(seams_.makeDeadline([this] { runFrameLoop(std::exchange(wake_, std::nullopt)); })),
       screenSync_(std::move(screenSync)), view_(new QWidget(this)),
       Picture1(new DisplayArea(view_)) {
+    for (int i = 0; i < FrameCount; ++i)
+        pictures_[i] = &holders_[i].picture;
     setWindowTitle(Caption);
     setWindowIcon(programIcon());
     setFocusPolicy(Qt::NoFocus);
@@ -69,6 +71,12 @@ MainForm::MainForm(PictureHolders holders, LoopSeams seams, std::unique_ptr<Scre
             [this](quint64 stamp) { takeInput(stamp, {.kind = Input::Kind::Click}); });
     connect(Picture1, &DisplayArea::doubleClicked, this,
             [this](quint64 stamp) { takeInput(stamp, {.kind = Input::Kind::DoubleClick}); });
+}
+
+MainForm::~MainForm() {
+    // The picture surface sees the pictures this form holds, which go before Qt deletes the
+    // form's children: it goes first.
+    Picture1->setPictureSurface(nullptr);
 }
 
 void MainForm::placeView() {
@@ -106,11 +114,8 @@ void MainForm::placePictureSurface() {
     surfaceAt_ = at;
     if (!at)
         return;
-    std::array<const QImage*, FrameCount> pictures{};
-    for (int i = 0; i < FrameCount; ++i)
-        pictures[i] = &holders_[i].picture;
     Picture1->setPictureSurface(window_->makePictureSurface(
-        *Picture1, QRect(Picture1->contentsRect().topLeft(), FrameSize), pictures,
+        *Picture1, QRect(Picture1->contentsRect().topLeft(), FrameSize), pictures_,
         Picture1->changingArea(),
         [area = Picture1](QPainter& painter, const QRect& part, const QImage& resampled) {
             area->paintPart(painter, part, &resampled);

@@ -43,6 +43,7 @@ public:
     // test's screen, say).
     static MainForm& makeIn(ProgramWindow& window, PictureHolders holders, LoopSeams seams,
                             std::unique_ptr<ScreenSync> screenSync = nullptr);
+    ~MainForm() override;
 
     // Runs once, on the first activation: the set-up, then the start of the frame loop.
     void OnActivate();
@@ -96,6 +97,9 @@ private:
 
     LoopSeams seams_;
     PictureHolders holders_;
+    // Every picture, seen by the window system's picture surface from the first, before the
+    // set-up fills Frames.
+    std::array<const QImage*, FrameCount> pictures_{};
     std::array<const QImage*, FrameCount> Frames{};
     FrameLoop loop_{[this](const Input& input) { handOn(input); }};
     InputTimes inputTimes_;

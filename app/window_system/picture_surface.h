@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <vector>
 
 class QImage;
 class QPainter;
@@ -37,10 +36,10 @@ public:
     std::int64_t picturesSent() const { return picturesSent_; }
 
 protected:
-    explicit PictureSurface(std::span<const QImage* const> pictures)
-        : pictures_(pictures.begin(), pictures.end()) {}
+    // The pictures are its owner's, and outlive the surface.
+    explicit PictureSurface(std::span<const QImage* const> pictures) : pictures_(pictures) {}
 
-    const std::vector<const QImage*>& pictures() const { return pictures_; }
+    std::span<const QImage* const> pictures() const { return pictures_; }
     // Where `picture` is among the surface's pictures, or -1 for none of them.
     int indexOf(const QImage& picture) const {
         const auto found = std::find(pictures_.begin(), pictures_.end(), &picture);
@@ -49,6 +48,6 @@ protected:
     void countPictureSent() { ++picturesSent_; }
 
 private:
-    std::vector<const QImage*> pictures_;
+    std::span<const QImage* const> pictures_;
     std::int64_t picturesSent_ = 0;
 };
