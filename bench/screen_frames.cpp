@@ -8,7 +8,7 @@
 //       prints the pixels of the part that changes between the program's frames
 //   screen-frames count WINDOW AREA SECONDS
 //       prints "frames F seconds S interval_ms I": the frames drawn over SECONDS, and the
-//       median time between two drawings of a frame's size
+//       mean time between two drawings of a frame's size
 //   screen-frames first-frame WINDOW|new AREA COMMAND...
 //       starts COMMAND and ends it (SIGKILL) as soon as a frame's area is drawn in WINDOW, or in
 //       the first top-level window mapped after it starts: hyperfine times this
@@ -133,14 +133,6 @@ private:
     bool watchMapped_ = false;
 };
 
-double median(std::vector<double> values) {
-    if (values.empty())
-        return NAN;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // A drawing of at least half a frame's area shows a frame; smaller ones are a pointer's.
 bool showsFrame(double drawn, double frameArea) {
     return drawn >= frameArea / 2;
@@ -151,20 +143,24 @@ int count(Screen& screen, xcb_window_t window, double frameArea, double seconds)
     const std::int64_t start = nowNs();
     const std::int64_t end = start + static_cast<std::int64_t>(seconds * 1e9);
     double drawn = 0;
+    std::int64_t firstFrame = -1;
     std::int64_t lastFrame = -1;
-    std::vector<double> intervals;
+    int framesSeen = 0;
     for (std::int64_t now = start; now < end; now = nowNs()) {
         const double area = screen.drawnUntil(end);
         drawn += area;
         if (!showsFrame(area, frameArea))
             continue;
-        const std::int64_t at = nowNs();
-        if (lastFrame >= 0)
-            intervals.push_back(double(at - lastFrame) / 1e6);
-        lastFrame = at;
+        lastFrame = nowNs();
+        if (framesSeen++ == 0)
+            firstFrame = lastFrame;
     }
+    // The mean, not the median: a compositor shows frames on its own repaints, so that a pace
+    // that does not divide its refresh comes as a mix of one and two refreshes a frame.
+    const double interval =
+        framesSeen > 1 ? double(lastFrame - firstFrame) / 1e6 / (framesSeen - 1) : NAN;
     std::printf("frames %.2f seconds %.3f interval_ms %.3f\n", drawn / frameArea,
-                double(nowNs() - start) / 1e9, median(intervals));
+                double(nowNs() - start) / 1e9, interval);
     return EXIT_SUCCESS;
 }
 

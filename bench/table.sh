@@ -8,7 +8,7 @@ count_at() {
 asked_fps() {
     awk -v c="$1" 'BEGIN {printf (c < 3000 ? "%.0f\n" : "%.3g\n"), 1e9 / ((c + 1) * 3000)}'
 }
-# Frames a second on the screen, from the median time between two of them.
+# Frames a second on the screen, from the mean time between two of them.
 shown_fps() {
     awk -v i="$(median "$1.interval")" 'BEGIN {if (i > 0) printf "%.3g\n", 1000 / i; else print "-"}'
 }
