@@ -19,3 +19,12 @@ wl_registry* registryOnQueue(wl_display* display, wl_event_queue* queue) {
     wl_proxy_wrapper_destroy(ours);
     return registry;
 }
+
+WindowMarginsSetter waylandWindowMarginsSetter() {
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (!native)
+        return nullptr;
+    // Qt hands out its function with the type of another, the way it took it in.
+    return reinterpret_cast<WindowMarginsSetter>(reinterpret_cast<void*>(
+        native->nativeResourceFunctionForWindow(QByteArrayLiteral("setmargins"))));
+}

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+class QMargins;
 class QWindow;
 struct wl_display;
 struct wl_event_queue;
@@ -20,3 +21,9 @@ wl_registry* registryOnQueue(wl_display* display, wl_event_queue* queue);
 // answer at all while the window cannot be seen (minimised, or on another workspace): frames
 // are sent again after this long, so that the window is up to date when it is seen again.
 inline constexpr std::chrono::milliseconds LongestWaitForScreen{100};
+
+// Qt's own request to a Wayland window that `margins` of its surface lie outside the window: Qt
+// then gives the compositor the window's geometry without them, and grows or shrinks the
+// surface by the change, keeping the window's geometry. Null where Qt does not run on Wayland.
+using WindowMarginsSetter = void (*)(QWindow*, const QMargins&);
+WindowMarginsSetter waylandWindowMarginsSetter();

@@ -26,10 +26,10 @@ inline constexpr std::chrono::milliseconds PassTimeout{10'000};
 // frames.
 inline constexpr QPoint SlowestPacePoint{700, 489};
 
-// On Wayland the program draws its window's frame itself: a 1-px outline and, above the
-// client area, a 28-px title bar with the close button at its right end.
-inline constexpr QMargins WaylandFrame{1, 29, 1, 1};
-inline constexpr QPoint CloseButton{686, -14};
+// On Wayland the program draws its window's frame itself: above the client area, a 47-px title
+// bar with the close button at its right end, and a shadow outside the window.
+inline constexpr QMargins WaylandFrame{0, 47, 0, 0};
+inline constexpr QPoint CloseButton{680, -24};
 
 // The program running on a private display server, with the viewer's hands on it (xdotool)
 // and eyes (the pixels of its client area). The environment chooses the server, so that the
