@@ -225,6 +225,16 @@ bool FlyerSession::dragTitleBar(QPoint from, QPoint by) const {
            (!wayland_ || lineUpWestonPointer());
 }
 
+QPoint FlyerSession::keptOnOutput(QPoint by) const {
+    const QRect workArea = QRect(QPoint(), westonOutput(scale_) * scale_)
+                               .adjusted(0, static_cast<int>(WestonPanelHeight * scale_), 0, 0);
+    const QRect window = QRect(QPoint(), ClientSize).marginsAdded(WaylandFrame);
+    const auto shown = [&](QPoint step) {
+        return workArea.contains(view_.toWindow(window.translated(step)));
+    };
+    return {shown({by.x(), 0}) ? by.x() : -by.x(), shown({0, by.y()}) ? by.y() : -by.y()};
+}
+
 bool FlyerSession::typeKey(const QString& keysym) const {
     // Through XTEST to the window holding the input focus, as a keyboard would send it.
     return runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), keysym}).has_value();

@@ -107,6 +107,10 @@ public:
 
     // Drags the title bar, from a point of it (in client coordinates), by `by`.
     bool dragTitleBar(QPoint from, QPoint by) const;
+    // `by`, turned round on each axis on which a drag by it would carry part of the window off
+    // weston's output or under its panel, wherever weston placed the window: the test finds the
+    // window only by its whole picture, and weston holds its pointer to the output.
+    QPoint keptOnOutput(QPoint by) const;
     // The client area's top-left corner on the screen that the test reads.
     QPoint clientOrigin() const { return view_.origin; }
 

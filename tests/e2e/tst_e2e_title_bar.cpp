@@ -45,10 +45,6 @@ struct Look {
 constexpr Look LightLook{235, 203, 217, 250};
 constexpr Look DarkLook{48, 29, 68, 36};
 
-// weston keeps a window that the program itself moves from reaching above its panel: the top
-// of the window's geometry stops at the panel's bottom edge.
-constexpr int WestonPanelHeight = 32;
-
 bool near(QRgb pixel, int grey) {
     return std::abs(qRed(pixel) - grey) <= 2 && std::abs(qGreen(pixel) - grey) <= 2 &&
            std::abs(qBlue(pixel) - grey) <= 2;
