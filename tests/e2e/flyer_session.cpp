@@ -18,11 +18,12 @@ const QString WindowNamePattern = QStringLiteral("ESC to Quit");
 // move reaches the program before the test makes one.
 constexpr QPoint XPointerParking{1000, 740};
 
-// Weston's output in logical pixels: room for the window, its title bar and weston's panel
-// wherever weston places it. The X screen holds the output window at its scale exactly, so
-// that every pointer position lies over weston.
+// Weston's output in logical pixels: room for the window with its title bar and its shadow
+// (796 × 632 in all) below weston's panel wherever weston places it, for weston places a
+// window's whole surface, shadow and all, below the panel. The X screen holds the output window
+// at its scale exactly, so that every pointer position lies over weston.
 QSize westonOutput(double scale) {
-    return scale == 1 ? QSize(1280, 800) : QSize(800, 600);
+    return scale == 1 ? QSize(1280, 800) : QSize(800, 700);
 }
 // On weston's panel, away from its launcher and clock, where no window goes.
 QPoint westonPointerParking(double scale) {

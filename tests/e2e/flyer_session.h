@@ -105,6 +105,13 @@ public:
     // sends, on Wayland with the close button of the window's title bar.
     bool closeWindow();
 
+    // Where the title bar that the program draws on Wayland lies on the screen that the test
+    // reads; empty on X11, where no window manager gives the window one.
+    QRect titleBarOnScreen() const {
+        return wayland_ ? view_.toWindow(
+                              QRect(0, -WaylandFrame.top(), ClientSize.width(), WaylandFrame.top()))
+                        : QRect();
+    }
     // Drags the title bar, from a point of it (in client coordinates), by `by`.
     bool dragTitleBar(QPoint from, QPoint by) const;
     // `by`, turned round on each axis on which a drag by it would carry part of the window off
