@@ -11,6 +11,8 @@ packages=(
     xvfb xdotool x11-utils desktop-file-utils weston
     # The tiling desktops the end-to-end tests run the program on.
     sway i3
+    # The title-bar tests offer the desktop's settings portal on a session bus of their own.
+    dbus-daemon
     # The benchmark, built with everything else, counts frames through the X Damage extension.
     libxcb-damage0-dev
     # Making the Debian package (dpkg-shlibdeps, file) and checking it and the installed

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -31,10 +30,6 @@ public:
     // (not yet on a screen, say): the display area then paints it through Qt.
     virtual bool show(const QImage& picture) = 0;
 
-    // How many pictures the surface has sent to the window system so far: fewer than it was
-    // asked to show where newer ones replaced them before the screen could show them.
-    std::int64_t picturesSent() const { return picturesSent_; }
-
 protected:
     // The pictures are its owner's, and outlive the surface.
     explicit PictureSurface(std::span<const QImage* const> pictures) : pictures_(pictures) {}
@@ -45,9 +40,7 @@ protected:
         const auto found = std::find(pictures_.begin(), pictures_.end(), &picture);
         return found == pictures_.end() ? -1 : static_cast<int>(found - pictures_.begin());
     }
-    void countPictureSent() { ++picturesSent_; }
 
 private:
     std::span<const QImage* const> pictures_;
-    std::int64_t picturesSent_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "program_window.h"
 
+#include "desktop_look.h"
 #include "fixed_size_guard.h"
 #include "screen_refresh_sync.h"
 #include "wayland_decoration_mode.h"
@@ -8,6 +9,7 @@
 #include "wayland_screen_sync.h"
 #include "wayland_size_hints.h"
 #include "wayland_window_frame.h"
+#include "window_title_bar.h"
 #include "x11_motif_hints.h"
 #include "x11_picture_surface.h"
 #include "x11_window_loss_watch.h"
@@ -57,18 +59,36 @@ QWidget& ProgramWindow::topLevel() const {
 
 void ProgramWindow::showAndActivate() {
     QWidget& window = topLevel();
-    if (frame_)
+    if (frame_) {
         decorationMode_ = WaylandDecorationMode::bind([this](bool ownTitleBar) {
             frame_->showOwnDecoration(ownTitleBar);
-            tellCompositorTheFixedSize(*frame_->windowHandle(), frame_->sizeHint());
+            tellCompositorTheFixedSize(*frame_->windowHandle(), frame_->windowSize());
         });
+        followDesktopLook();
+    }
     window.show();
     if (decorationMode_)
         decorationMode_->ask(*window.windowHandle());
-    // Qt must not hold the frame to a size itself (see wayland_size_hints.h).
-    if (frame_)
-        tellCompositorTheFixedSize(*window.windowHandle(), window.sizeHint());
+    if (frame_) {
+        // Where the compositor may yet draw the title bar, the shadow is told with its answer:
+        // a shadow told and taken back again leaves Qt's window short of its margins.
+        if (!decorationMode_)
+            frame_->keepShadowOutOfWindow();
+        // Qt must not hold the frame to a size itself (see wayland_size_hints.h); and Qt's own
+        // size hints, which it sends when told of the shadow, are not the window's.
+        tellCompositorTheFixedSize(*window.windowHandle(), frame_->windowSize());
+    }
     window.activateWindow();
+}
+
+void ProgramWindow::followDesktopLook() {
+    desktopLook_ = std::make_unique<DesktopLook>();
+    QObject::connect(desktopLook_.get(), &DesktopLook::changed, frame_.get(), [this] {
+        WindowTitleBar& bar = frame_->titleBar();
+        bar.setLook(desktopLook_->prefersDark() ? TitleBarPalette::dark()
+                                                : TitleBarPalette::light());
+        bar.setButtonLayout(desktopLook_->buttonLayout());
+    });
 }
 
 std::unique_ptr<ScreenSync> ProgramWindow::makeScreenSync() const {

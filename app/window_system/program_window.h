@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+class DesktopLook;
 class FixedSizeGuard;
 class QWidget;
 class WaylandDecorationMode;
@@ -47,7 +48,8 @@ public:
     QWidget& topLevel() const;
     // Shows the window and asks for its activation (a bare X server has no window manager to
     // activate it, and a launcher's activation token is used this way). On Wayland, asks the
-    // compositor to draw the window's title bar.
+    // compositor to draw the window's title bar, and gives the program's own, where it draws
+    // one, the desktop's look (desktop_look.h), now and whenever the desktop changes it.
     void showAndActivate();
     // What the display area needs to bring its frames onto this window system's screen.
     std::unique_ptr<ScreenSync> makeScreenSync() const;
@@ -62,13 +64,14 @@ public:
     // everything through Qt.
     std::unique_ptr<PictureSurface> makePictureSurface(const QWidget& area, QRect pictureRect,
                                                        std::span<const QImage* const> pictures,
-                                                       QRect changing,
-                                                       AreaPainter paintArea) const;
+                                                       QRect changing, AreaPainter paintArea) const;
 
     // The program's own frame on Wayland, or null.
     WaylandWindowFrame* waylandFrame() const { return frame_.get(); }
 
 private:
+    void followDesktopLook();
+
     WindowSystem system_;
     // Declared before the frame and the content: the pictures' memory outlasts the surfaces
     // that show it.
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<WaylandWindowFrame> frame_;
     // Declared after the frame, whose window must outlive the decoration asked for it.
     std::unique_ptr<WaylandDecorationMode> decorationMode_;
+    std::unique_ptr<DesktopLook> desktopLook_;
     // The content's owner where the content is the top-level window; in a frame, the frame.
     std::unique_ptr<QWidget> topLevelContent_;
     QWidget* content_ = nullptr;

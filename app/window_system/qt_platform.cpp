@@ -41,3 +41,12 @@ void tellLeftButtonReleased(QWindow& window, QPointF local, QPointF global) {
     QWindowSystemInterface::handleMouseEvent(&window, local, global, Qt::NoButton, Qt::LeftButton,
                                              QEvent::MouseButtonRelease);
 }
+
+WindowMarginsSetter waylandWindowMarginsSetter() {
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (!native)
+        return nullptr;
+    // Qt hands out its function with the type of another, the way it took it in.
+    return reinterpret_cast<WindowMarginsSetter>(reinterpret_cast<void*>(
+        native->nativeResourceFunctionForWindow(QByteArrayLiteral("setmargins"))));
+}

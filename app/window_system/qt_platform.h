@@ -2,6 +2,7 @@
 
 #include <QPointF>
 
+class QMargins;
 class QWindow;
 struct wl_display;
 struct wl_surface;
@@ -22,3 +23,8 @@ double windowSystemScale(const QWindow& window);
 // Tells Qt that the left button was let go over `window`, where the window system keeps the
 // release to itself (a move of the window that it runs).
 void tellLeftButtonReleased(QWindow& window, QPointF local, QPointF global);
+// Qt's own request to a Wayland window that `margins` of its surface lie outside the window: Qt
+// then gives the compositor the window's geometry without them, and grows or shrinks the
+// surface by the change, keeping the window's geometry. Null where Qt does not run on Wayland.
+using WindowMarginsSetter = void (*)(QWindow*, const QMargins&);
+WindowMarginsSetter waylandWindowMarginsSetter();

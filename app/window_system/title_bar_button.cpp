@@ -1,50 +1,54 @@
 #include "title_bar_button.h"
 
-#include "title_bar_palette.h"
-
 #include <QPainter>
 
 namespace {
-constexpr qreal GlyphSize = 10;
-constexpr qreal GlyphPen = 1.25;
-constexpr qreal BackdropRadius = 3;
+// The desktop's window button: a 34-px square around a 24-px circle around a 16-px symbol.
+constexpr QSize ButtonSize{34, 34};
+constexpr qreal CircleDiameter = 24;
+constexpr qreal GlyphSize = 8;
+constexpr qreal GlyphPen = 2;
 } // namespace
 
-TitleBarButton::TitleBarButton(Glyph glyph, QWidget* parent)
-    : QAbstractButton(parent), glyph_(glyph) {
+TitleBarButton::TitleBarButton(WindowButton role, QWidget* parent)
+    : QAbstractButton(parent), role_(role) {
     // The keyboard belongs to the display area alone.
     setFocusPolicy(Qt::NoFocus);
-    setObjectName(glyph == Glyph::Close ? QStringLiteral("close") : QStringLiteral("minimize"));
-    setAccessibleName(glyph == Glyph::Close ? tr("Close") : tr("Minimize"));
+    const bool close = role == WindowButton::Close;
+    setObjectName(close ? QStringLiteral("close") : QStringLiteral("minimize"));
+    setAccessibleName(close ? tr("Close") : tr("Minimize"));
+}
+
+void TitleBarButton::setLook(const TitleBarPalette& palette) {
+    palette_ = &palette;
+    update();
+}
+
+QSize TitleBarButton::sizeHint() const {
+    return ButtonSize;
 }
 
 void TitleBarButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool close = glyph_ == Glyph::Close;
-    const bool pressed = isDown();
-    const bool hovered = underMouse() || pressed;
-    if (hovered) {
-        const QColor backdrop =
-            close ? (pressed ? TitleBarPalette::ClosePressed : TitleBarPalette::CloseHovered)
-                  : (pressed ? TitleBarPalette::ButtonPressed : TitleBarPalette::ButtonHovered);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(backdrop);
-        painter.drawRoundedRect(QRectF(rect()), BackdropRadius, BackdropRadius);
-    }
+    if (!isActiveWindow())
+        painter.setOpacity(InactiveInkOpacity);
+    const QColor circle = isDown()       ? palette_->buttonPressed
+                          : underMouse() ? palette_->buttonHovered
+                                         : palette_->button;
+    const QPointF centre = QRectF(rect()).center();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(circle);
+    painter.drawEllipse(centre, CircleDiameter / 2, CircleDiameter / 2);
 
-    QColor ink = isActiveWindow() ? TitleBarPalette::GlyphActive : TitleBarPalette::Inactive;
-    if (close && hovered)
-        ink = Qt::white;
-    painter.setPen(QPen(ink, GlyphPen, Qt::SolidLine, Qt::RoundCap));
-    const QRectF glyph(QPointF(0, 0), QSizeF(GlyphSize, GlyphSize));
-    const QRectF at = glyph.translated(QRectF(rect()).center() - glyph.center());
-    if (close) {
-        painter.drawLine(at.topLeft(), at.bottomRight());
-        painter.drawLine(at.bottomLeft(), at.topRight());
+    painter.setPen(QPen(palette_->ink, GlyphPen, Qt::SolidLine, Qt::FlatCap));
+    const QRectF glyph(centre - QPointF(GlyphSize, GlyphSize) / 2, QSizeF(GlyphSize, GlyphSize));
+    if (role_ == WindowButton::Close) {
+        painter.drawLine(glyph.topLeft(), glyph.bottomRight());
+        painter.drawLine(glyph.bottomLeft(), glyph.topRight());
     } else {
-        painter.drawLine(QPointF(at.left(), at.bottom() - GlyphPen),
-                         QPointF(at.right(), at.bottom() - GlyphPen));
+        const qreal y = glyph.bottom() - GlyphPen / 2;
+        painter.drawLine(QPointF(glyph.left(), y), QPointF(glyph.right(), y));
     }
 }
 

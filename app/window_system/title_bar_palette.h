@@ -2,19 +2,23 @@
 
 #include <QColor>
 
-// The colours of the program's own title bar and its buttons, active and inactive.
-namespace TitleBarPalette {
-inline const QColor BarActiveTop{0xf7, 0xf8, 0xfa};
-inline const QColor BarActiveBottom{0xe1, 0xe5, 0xea};
-inline const QColor BarInactive{0xee, 0xf0, 0xf2};
-inline const QColor Separator{0xbc, 0xc1, 0xc8};
-inline const QColor CaptionActive{0x1d, 0x20, 0x24};
-inline const QColor GlyphActive{0x2b, 0x2f, 0x35};
-// The caption and the glyphs of a window that is not the active one.
-inline const QColor Inactive{0x8e, 0x93, 0x9a};
-inline const QColor ButtonHovered{0xd4, 0xd8, 0xde};
-inline const QColor ButtonPressed{0xbd, 0xc2, 0xca};
-// Close is the one button that ends something: it warns in red before it is let go.
-inline const QColor CloseHovered{0xd8, 0x3b, 0x3b};
-inline const QColor ClosePressed{0xb0, 0x2a, 0x2a};
-} // namespace TitleBarPalette
+// The colours of the program's own title bar, those of the desktop's header bar in its light
+// and its dark style. Ink (the caption, the glyphs and the buttons' circles) is translucent, as
+// the desktop's is: black or white over whatever bar colour lies beneath.
+struct TitleBarPalette {
+    QColor bar;
+    // The bar of a window that is not the active one; its ink is drawn at half its opacity.
+    QColor barInactive;
+    // The bar's bottom row, between it and the window's content.
+    QColor separator;
+    QColor ink;
+    QColor button;
+    QColor buttonHovered;
+    QColor buttonPressed;
+
+    static const TitleBarPalette& light();
+    static const TitleBarPalette& dark();
+};
+
+// The opacity of the ink of a window that is not the active one.
+inline constexpr qreal InactiveInkOpacity = 0.5;

@@ -141,6 +141,7 @@ void WaylandDecorationMode::take(bool ownTitleBar, const char* why) {
     if (told_ == ownTitleBar)
         return;
     // Until the compositor's first answer, the window has its own.
+    const bool first = !told_;
     const bool changes = ownTitleBar != told_.value_or(true);
     told_ = ownTitleBar;
     if (ownTitleBar)
@@ -149,8 +150,10 @@ void WaylandDecorationMode::take(bool ownTitleBar, const char* why) {
     else
         qCDebug(windowLog, "the compositor draws the window's title bar, %s", why);
     // Told at once, inside the dispatch: the window's configure, which follows in the same
-    // dispatch, then finds the frame at its new size, and its first drawing has it.
-    if (changes)
+    // dispatch, then finds the frame at its new size, and its first drawing has it. The first
+    // answer is told even where it keeps the window's own title bar, which the frame then
+    // settles.
+    if (changes || first)
         ownTitleBar_(ownTitleBar);
 }
 

@@ -15,3 +15,4 @@ wl_registry* registryOnQueue(wl_display* display, wl_event_queue* queue);
 // answer at all while the window cannot be seen (minimised, or on another workspace): frames
 // are sent again after this long, so that the window is up to date when it is seen again.
 inline constexpr std::chrono::milliseconds LongestWaitForScreen{100};
+

@@ -315,7 +315,6 @@ void WaylandPictureSurface::commit(int index) {
         checks_.asked(now);
     }
     wl_surface_commit(surface_);
-    countPictureSent();
     // A full socket (the compositor is behind) keeps the rest for Qt's next flush; a broken
     // connection is Qt's to report, at the next pump.
     wl_display_flush(memory_.globals().display);

@@ -1,27 +1,26 @@
 #include "wayland_window_frame.h"
 
+#include "qt_platform.h"
 #include "window_title_bar.h"
 
 #include <QCloseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <utility>
-
-namespace {
-constexpr int OutlineWidth = 1;
-const QColor OutlineActive{0x6f, 0x75, 0x7e};
-const QColor OutlineInactive{0xa6, 0xab, 0xb2};
-} // namespace
 
 WaylandWindowFrame::WaylandWindowFrame()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), layout_(new QVBoxLayout(this)),
       titleBar_(new WindowTitleBar(*this)) {
-    layout_->setContentsMargins(OutlineWidth, OutlineWidth, OutlineWidth, OutlineWidth);
+    // The shadow and the title bar's rounded corners let the desktop show through.
+    setAttribute(Qt::WA_TranslucentBackground);
+    layout_->setContentsMargins(WindowShadow::margins());
     layout_->setSpacing(0);
-    // The frame is as large as its title bar and the window it holds. The compositor is told
-    // that it keeps that size, but Qt must let it take any other size the compositor imposes
-    // (see wayland_size_hints.h), and the window it holds takes what the title bar leaves.
+    // The frame is as large as its title bar, the window it holds and the shadow. The
+    // compositor is told that the window keeps that size, but Qt must let it take any other
+    // size the compositor imposes (see wayland_size_hints.h), and the window it holds takes what
+    // the title bar leaves.
     layout_->setSizeConstraint(QLayout::SetNoConstraint);
     layout_->addWidget(titleBar_);
 }
@@ -39,31 +38,83 @@ QWidget& WaylandWindowFrame::hold(std::unique_ptr<QWidget> client, QSize size) {
     return *client_;
 }
 
-QSize WaylandWindowFrame::sizeHint() const {
-    const QMargins margins = layout_->contentsMargins();
+QMargins WaylandWindowFrame::shadowMargins() const {
+    return layout_->contentsMargins();
+}
+
+QSize WaylandWindowFrame::windowSize() const {
     const int barHeight = titleBar_->isHidden() ? 0 : titleBar_->sizeHint().height();
-    return QSize(clientSize_.width(), barHeight + clientSize_.height()).grownBy(margins);
+    return {clientSize_.width(), barHeight + clientSize_.height()};
+}
+
+QSize WaylandWindowFrame::sizeHint() const {
+    return windowSize().grownBy(shadowMargins());
+}
+
+QRect WaylandWindowFrame::windowRect() const {
+    return rect().marginsRemoved(shadowMargins());
 }
 
 void WaylandWindowFrame::showOwnDecoration(bool shown) {
-    const QSize former = sizeHint();
-    const bool atOwnSize = size() == former;
+    const QSize formerWindow = windowSize();
+    const bool atOwnSize = size() == sizeHint();
     // Laid out once, at the new size: a layout at the old one would place the form, and with it
     // the picture surface, where it is not going to stay.
     layout_->setEnabled(false);
-    const int outline = shown ? OutlineWidth : 0;
-    layout_->setContentsMargins(outline, outline, outline, outline);
+    layout_->setContentsMargins(shown ? WindowShadow::margins() : QMargins());
     titleBar_->setVisible(shown);
-    if (atOwnSize)
-        resize(sizeHint());
+    applyShadow(atOwnSize);
     layout_->setEnabled(true);
     layout_->activate();
     update();
-    formerOwnSize_ = atOwnSize ? former : QSize();
+    // The size a configure of the compositor's with the window's former size gives the frame.
+    formerOwnSize_ = atOwnSize ? formerWindow.grownBy(qtShadow_) : QSize();
+}
+
+void WaylandWindowFrame::keepShadowOutOfWindow() {
+    applyShadow(size() == sizeHint());
+}
+
+void WaylandWindowFrame::applyShadow(bool toOwnSize) {
+    const QMargins shadow = shadowMargins();
+    QWindow* window = windowHandle();
+    const WindowMarginsSetter setMargins = waylandWindowMarginsSetter();
+    if (setMargins && window && window->isVisible() && shadow != qtShadow_) {
+        // Qt keeps the window's geometry as the margins change: a frame at its own size is
+        // given that size with the shadow Qt knows, and Qt adds the new shadow to it.
+        if (toOwnSize)
+            resize(windowSize().grownBy(qtShadow_));
+        setMargins(window, shadow);
+        qtShadow_ = shadow;
+        // Qt tells the frame its new size only later; a change of decoration before then must
+        // find the frame at its own size already.
+        if (toOwnSize)
+            resize(sizeHint());
+    } else if (toOwnSize) {
+        resize(sizeHint());
+    }
+    updateInputRegion();
+}
+
+void WaylandWindowFrame::updateInputRegion() {
+    // The pointer over the shadow reaches what lies beneath; without a shadow, the whole
+    // surface is the window. Only Qt's Wayland window knows of a shadow.
+    QWindow* window = windowHandle();
+    if (window && waylandWindowMarginsSetter())
+        window->setMask(shadowMargins().isNull() ? QRegion() : QRegion(windowRect()));
 }
 
 void WaylandWindowFrame::resizeEvent(QResizeEvent* event) {
-    // The compositor's configure that brings a new decoration mode may still carry the frame's
+    updateInputRegion();
+    if (event->size() == sizeHint())
+        return;
+    // Qt's Wayland window, back from maximized or full screen, takes the size its surface had
+    // before for the window's, and adds the shadow to it once more: the frame takes its own.
+    if (!qtShadow_.isNull() && event->size() == sizeHint().grownBy(qtShadow_)) {
+        resize(sizeHint());
+        return;
+    }
+    // The compositor's configure that brings a new decoration mode may still carry the window's
     // size from before it: the frame keeps its new own size instead.
     if (event->size() == std::exchange(formerOwnSize_, QSize()))
         resize(sizeHint());
@@ -76,12 +127,20 @@ bool WaylandWindowFrame::event(QEvent* event) {
 }
 
 void WaylandWindowFrame::paintEvent(QPaintEvent*) {
-    // Filled rather than stroked: whole device pixels at any scale of the screen, with no gap
-    // between the outline and what it holds.
-    const QRegion outline = QRegion(rect()) - rect().marginsRemoved(layout_->contentsMargins());
     QPainter painter(this);
-    for (const QRect& part : outline)
-        painter.fillRect(part, isActiveWindow() ? OutlineActive : OutlineInactive);
+    const QRect window = windowRect();
+    const int barHeight = titleBar_->isHidden() ? 0 : titleBar_->height();
+    if (!shadowMargins().isNull()) {
+        // Not under the window's content, but under the title bar's rounded corners too.
+        painter.setClipRegion(QRegion(rect()) -
+                              QRegion(window.adjusted(0, WindowTitleBar::CornerRadius, 0, 0)));
+        painter.drawImage(QPoint(0, 0),
+                          shadow_.around(window.size(), devicePixelRatioF(),
+                                         WindowTitleBar::CornerRadius, isActiveWindow()));
+        painter.setClipping(false);
+    }
+    // The window's own background wherever its content leaves any, as an opaque window has.
+    painter.fillRect(window.adjusted(0, barHeight, 0, 0), palette().window());
 }
 
 void WaylandWindowFrame::closeEvent(QCloseEvent* event) {

@@ -1,27 +1,41 @@
 #pragma once
 
+#include "title_bar_button_layout.h"
+#include "title_bar_palette.h"
+
 #include <QFont>
+#include <QList>
 #include <QWidget>
 
 class TitleBarButton;
 
-// The title bar of a frameless top-level window, drawn by the program: the window's icon, its
-// whole title in the largest font that fits between the icon and the buttons, a minimize and a
-// close button, and nothing else: the window keeps its one size, so there is no maximize
-// button, no resize edge and no double-click action. Dragging the bar moves the window.
+// The title bar of a frameless top-level window, drawn by the program the way the desktop
+// draws the header bar of its own programs: flat, with rounded top corners, the window's whole
+// title, round window buttons where the desktop's button layout puts them, and a separator at
+// the bottom; light or dark, and paler while the window is not the active one. The window keeps
+// its one size, so there is no maximize button, no resize edge and no double-click action.
+// Dragging the bar moves the window.
 class WindowTitleBar : public QWidget {
     Q_OBJECT
 
 public:
-    // Becomes a child of `window` and shows its title and icon, whatever they are set to.
+    // The radius of the bar's top corners, which are the window's.
+    static constexpr int CornerRadius = 12;
+
+    // Becomes a child of `window` and shows its title, whatever it is set to, in the light
+    // style with close alone.
     explicit WindowTitleBar(QWidget& window);
+
+    void setLook(const TitleBarPalette& palette);
+    const TitleBarPalette& look() const { return *palette_; }
+    void setButtonLayout(const TitleBarButtonLayout& layout);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // Where the title is drawn, and in which font: the largest pixel size from 13 down to 9 at
-    // which the whole title fits, or 9 px narrowed until it does.
-    QRect captionRect() const;
+    // Where the title is drawn: centred on the bar where it fits there, otherwise as near the
+    // centre as the buttons let it be.
+    QRect captionRect() const { return captionRect_; }
     const QFont& captionFont() const { return captionFont_; }
 
 protected:
@@ -32,10 +46,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void placeButtons();
     void fitCaption();
 
     QWidget& window_;
-    TitleBarButton* minimize_;
-    TitleBarButton* close_;
+    const TitleBarPalette* palette_ = &TitleBarPalette::light();
+    // None until the constructor sets the first.
+    TitleBarButtonLayout buttonLayout_;
+    QList<TitleBarButton*> leftButtons_;
+    QList<TitleBarButton*> rightButtons_;
     QFont captionFont_;
+    QRect captionRect_;
 };

@@ -216,7 +216,6 @@ bool X11PictureSurface::show(const QImage& picture) {
     const xcb_pixmap_t pixmap = resources_->pixmapOf(static_cast<size_t>(index), picture);
     xcb_change_window_attributes(connection, resources_->child, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_clear_area(connection, 0, resources_->child, 0, 0, 0, 0);
-    countPictureSent();
     xcb_flush(connection);
     return true;
 }

@@ -18,11 +18,12 @@ const QString WindowNamePattern = QStringLiteral("ESC to Quit");
 // move reaches the program before the test makes one.
 constexpr QPoint XPointerParking{1000, 740};
 
-// Weston's output in logical pixels: room for the window, its title bar and weston's panel
-// wherever weston places it. The X screen holds the output window at its scale exactly, so
-// that every pointer position lies over weston.
+// Weston's output in logical pixels: room for the window with its title bar and its shadow
+// (796 × 632 in all) below weston's panel wherever weston places it, for weston places a
+// window's whole surface, shadow and all, below the panel. The X screen holds the output window
+// at its scale exactly, so that every pointer position lies over weston.
 QSize westonOutput(double scale) {
-    return scale == 1 ? QSize(1280, 800) : QSize(800, 600);
+    return scale == 1 ? QSize(1280, 800) : QSize(800, 700);
 }
 // On weston's panel, away from its launcher and clock, where no window goes.
 QPoint westonPointerParking(double scale) {
@@ -223,6 +224,16 @@ bool FlyerSession::dragTitleBar(QPoint from, QPoint by) const {
     // A move by the compositor can leave weston's pointer apart from the X pointer.
     return runTool(QStringLiteral("xdotool"), chain).has_value() &&
            (!wayland_ || lineUpWestonPointer());
+}
+
+QPoint FlyerSession::keptOnOutput(QPoint by) const {
+    const QRect workArea = QRect(QPoint(), westonOutput(scale_) * scale_)
+                               .adjusted(0, static_cast<int>(WestonPanelHeight * scale_), 0, 0);
+    const QRect window = QRect(QPoint(), ClientSize).marginsAdded(WaylandFrame);
+    const auto shown = [&](QPoint step) {
+        return workArea.contains(view_.toWindow(window.translated(step)));
+    };
+    return {shown({by.x(), 0}) ? by.x() : -by.x(), shown({0, by.y()}) ? by.y() : -by.y()};
 }
 
 bool FlyerSession::typeKey(const QString& keysym) const {

@@ -26,10 +26,10 @@ inline constexpr std::chrono::milliseconds PassTimeout{10'000};
 // frames.
 inline constexpr QPoint SlowestPacePoint{700, 489};
 
-// On Wayland the program draws its window's frame itself: a 1-px outline and, above the
-// client area, a 28-px title bar with the close button at its right end.
-inline constexpr QMargins WaylandFrame{1, 29, 1, 1};
-inline constexpr QPoint CloseButton{686, -14};
+// On Wayland the program draws its window's frame itself: above the client area, a 47-px title
+// bar with the close button at its right end, and a shadow outside the window.
+inline constexpr QMargins WaylandFrame{0, 47, 0, 0};
+inline constexpr QPoint CloseButton{680, -24};
 
 // The program running on a private display server, with the viewer's hands on it (xdotool)
 // and eyes (the pixels of its client area). The environment chooses the server, so that the
@@ -105,8 +105,19 @@ public:
     // sends, on Wayland with the close button of the window's title bar.
     bool closeWindow();
 
+    // Where the title bar that the program draws on Wayland lies on the screen that the test
+    // reads; empty on X11, where no window manager gives the window one.
+    QRect titleBarOnScreen() const {
+        return wayland_ ? view_.toWindow(
+                              QRect(0, -WaylandFrame.top(), ClientSize.width(), WaylandFrame.top()))
+                        : QRect();
+    }
     // Drags the title bar, from a point of it (in client coordinates), by `by`.
     bool dragTitleBar(QPoint from, QPoint by) const;
+    // `by`, turned round on each axis on which a drag by it would carry part of the window off
+    // weston's output or under its panel, wherever weston placed the window: the test finds the
+    // window only by its whole picture, and weston holds its pointer to the output.
+    QPoint keptOnOutput(QPoint by) const;
     // The client area's top-left corner on the screen that the test reads.
     QPoint clientOrigin() const { return view_.origin; }
 

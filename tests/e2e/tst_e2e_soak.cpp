@@ -36,14 +36,20 @@ qint64 median(QList<qint64> values) {
     return values.at(values.size() / 2);
 }
 
-// A position in the client area, or anywhere on the 1024 × 768 screen.
+// A position in the client area, or anywhere on the 1024 × 768 screen but on the title bar:
+// a press there hands the pointer to the compositor, which moves the window wherever the
+// pointer goes next, off the output too, and one on its close button ends the program. The
+// title bar's drag and close have tests of their own.
 QStringList randomMove(const FlyerSession& session, QRandomGenerator& random) {
     if (random.bounded(3) != 0) {
         return session.pointerMoveTo(
             {random.bounded(ClientSize.width()), random.bounded(ClientSize.height())});
     }
-    return {"mousemove", QString::number(random.bounded(1024)),
-            QString::number(random.bounded(768))};
+    QPoint anywhere;
+    do
+        anywhere = QPoint(random.bounded(1024), random.bounded(768));
+    while (session.titleBarOnScreen().contains(anywhere));
+    return {"mousemove", QString::number(anywhere.x()), QString::number(anywhere.y())};
 }
 
 // One burst of the viewer's abuse, as one xdotool command chain: keys and moves, then at most

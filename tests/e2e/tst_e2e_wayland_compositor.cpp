@@ -16,12 +16,14 @@ enum class Request { MaximizeKeys, FullscreenKeys, TitleBarDoubleClick };
 constexpr auto SettleTime = 500ms;
 
 // Client rectangles around the picture, in which nothing changes while the window keeps its
-// size: the display area's sunken border and background row, and the frame's outline around
-// them. A window grown by a maximize or fullscreen request shows other pixels there.
+// size: the display area's sunken border and background row. A window grown by a maximize or
+// fullscreen request shows other pixels there. (Nothing outside the window, nor its title bar:
+// weston may put the window back elsewhere, with its shadow over another part of the desktop,
+// and the bar turns paler or darker with the window's activation.)
 constexpr std::array Surroundings{
-    QRect(-1, 0, 3, 494),   // left
-    QRect(702, 0, 3, 494),  // right
-    QRect(-1, 492, 706, 2), // bottom
+    QRect(0, 0, 2, 493),   // left
+    QRect(702, 0, 2, 493), // right
+    QRect(0, 492, 704, 1), // bottom
 };
 
 // The window and what lies around it, for a failure message.
@@ -76,7 +78,10 @@ private slots:
         const QList<QImage> after = surroundings();
         for (qsizetype i = 0; i < after.size(); ++i) {
             QVERIFY2(!after[i].isNull() && after[i] == before[i],
-                     qPrintable(QStringLiteral("the client area's surroundings changed (%1)")
+                     qPrintable(QStringLiteral("the client area's surroundings changed at "
+                                               "(%1, %2) (%3)")
+                                    .arg(Surroundings[i].x())
+                                    .arg(Surroundings[i].y())
                                     .arg(session_.saveScreenshot(Around, "request"))));
         }
         // The start-up run goes on, at the pace the pointer sets to show it quickly.

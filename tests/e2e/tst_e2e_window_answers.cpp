@@ -15,6 +15,8 @@ constexpr auto AnswerTime = 500ms;
 
 // On the caption, clear of the buttons.
 constexpr QPoint OnTheCaption{230, -14};
+// A drag of the title bar, turned round where the window has no room for it.
+constexpr QPoint DragBy{150, 60};
 
 } // namespace
 
@@ -29,22 +31,29 @@ class WindowAnswersTest : public FreshFlyerTest {
         return frame && session_.watch().waitForFrame((*frame + 1) % FrameCount, PassTimeout);
     }
 
+    // For a failure message: where the client area is now, or why it is not found.
+    QString whereIsTheWindow(QPoint before) {
+        if (!session_.locate())
+            return session_.error();
+        return QStringLiteral("the client area is at (%1, %2), was at (%3, %4)")
+            .arg(session_.clientOrigin().x())
+            .arg(session_.clientOrigin().y())
+            .arg(before.x())
+            .arg(before.y());
+    }
+
 private slots:
     void titleBarDragMovesTheWindow() {
         if (!session_.onWayland())
             QSKIP("on X11 the window manager draws and moves the title bar");
         QVERIFY(passHasJustBegun());
         const QPoint before = session_.clientOrigin();
-        const QPoint by{150, 60};
+        const QPoint by = session_.keptOnOutput(DragBy);
         QVERIFY(session_.dragTitleBar(OnTheCaption, by));
         const bool moved =
             pollFor([&] { return session_.locate() && session_.clientOrigin() == before + by; },
                     AnswerTime);
-        QVERIFY2(moved, qPrintable(QStringLiteral("the client area is at (%1, %2), was at (%3, %4)")
-                                       .arg(session_.clientOrigin().x())
-                                       .arg(session_.clientOrigin().y())
-                                       .arg(before.x())
-                                       .arg(before.y())));
+        QVERIFY2(moved, qPrintable(whereIsTheWindow(before)));
     }
 
     // The compositor takes the pointer for the move and keeps the button's release: afterwards
@@ -53,9 +62,10 @@ private slots:
         if (!session_.onWayland())
             QSKIP("on X11 the window manager draws and moves the title bar");
         const QPoint before = session_.clientOrigin();
-        QVERIFY(session_.dragTitleBar(OnTheCaption, {150, 60}));
-        QVERIFY(pollFor([&] { return session_.locate() && session_.clientOrigin() != before; },
-                        AnswerTime));
+        QVERIFY(session_.dragTitleBar(OnTheCaption, session_.keptOnOutput(DragBy)));
+        QVERIFY2(pollFor([&] { return session_.locate() && session_.clientOrigin() != before; },
+                         AnswerTime),
+                 qPrintable(whereIsTheWindow(before)));
         QVERIFY2(session_.movePointer(SlowestPacePoint), qPrintable(session_.error()));
         const QList<Sighting> seen = watchRun(session_.watch(), 1, ChangesToWatch, PassTimeout);
         QVERIFY2(runsIn(1, seen, ChangesToWatch), listFrames(seen).constData());

@@ -6,6 +6,11 @@
 
 #include <xcb/xcb.h>
 
+// weston's panel along the top of its output, in logical pixels. weston keeps a window that the
+// program itself moves from reaching above it: the top of the window's geometry stops at the
+// panel's bottom edge.
+inline constexpr int WestonPanelHeight = 32;
+
 // Weston, the reference Wayland compositor, running as a client of a private X server: its
 // output is one X window that shows what it composited, and the keys and pointer moves the X
 // server delivers to that window reach weston's seat, which passes them on to the client
