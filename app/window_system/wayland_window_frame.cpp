@@ -134,10 +134,15 @@ void WaylandWindowFrame::paintEvent(QPaintEvent*) {
         // Not under the window's content, but under the title bar's rounded corners too.
         painter.setClipRegion(QRegion(rect()) -
                               QRegion(window.adjusted(0, WindowTitleBar::CornerRadius, 0, 0)));
+        // The shadow replaces what the surface held: Qt 6.8 keeps a translucent window's last
+        // picture under the next paint, and a shadow drawn over the one before grows darker
+        // with every change of focus.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(0, 0),
                           shadow_.around(window.size(), devicePixelRatioF(),
                                          WindowTitleBar::CornerRadius, isActiveWindow()));
         painter.setClipping(false);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     // The window's own background wherever its content leaves any, as an opaque window has.
     painter.fillRect(window.adjusted(0, barHeight, 0, 0), palette().window());

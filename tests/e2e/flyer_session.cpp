@@ -83,7 +83,6 @@ QProcessEnvironment FlyerSession::waylandEnvironment() const {
 
 QProcessEnvironment FlyerSession::programEnvironment() const {
     QProcessEnvironment environment = wayland_ ? waylandEnvironment() : toolEnvironment_;
-    // The program says which path its pictures take to the screen.
     // The program says which path its pictures take to the screen, and what input reaches it.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                        QStringLiteral("flyer.picture.debug=true;flyer.input.debug=true"));
@@ -329,7 +328,17 @@ bool FlyerSession::doubleClick() const {
 }
 
 bool FlyerSession::closeWindow() {
-    return wayland_ ? clickAt(CloseButton) : display_.requestClose(view_.window);
+    if (!wayland_)
+        return display_.requestClose(view_.window);
+    // weston gives the pointer to the surface beneath it when it next draws its output, and a
+    // press before then goes to the surface the pointer left. The button lights up once the
+    // window has the pointer.
+    const QRect button(CloseButton - QPoint(12, 12), QSize(25, 25));
+    const QImage unlit = grabScreen(button);
+    if (!movePointer(CloseButton))
+        return false;
+    pollFor([&] { return grabScreen(button) != unlit; }, PassTimeout);
+    return click();
 }
 
 bool FlyerSession::waitForEnd(std::chrono::milliseconds timeout) {

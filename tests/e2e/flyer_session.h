@@ -99,8 +99,6 @@ public:
     bool movePointer(QPoint client);
     bool click() const;
     bool doubleClick() const;
-    // The pointer's press on a point of the client area, or of the title bar above it.
-    bool clickAt(QPoint client) { return movePointer(client) && click(); }
     // Closes the window as the desktop would: on X11 with the close request a window manager
     // sends, on Wayland with the close button of the window's title bar.
     bool closeWindow();
