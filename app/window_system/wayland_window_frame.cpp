@@ -10,6 +10,21 @@
 
 #include <utility>
 
+namespace {
+
+// The rows and columns that a window of `size` needs below and to the right of it to be a
+// whole number of device pixels at the usual fractional scales (quarter steps: 1.25, 1.5,
+// 1.75). A compositor puts each edge of a window on the nearest device pixel and crops the
+// window's surface to it: a window a fraction of a pixel tall spans one row fewer at some
+// places than at others, and its drawing is shrunk into them, blurred and out of step with the
+// pictures' own surface.
+QMargins wholeDeviceRest(QSize size) {
+    const auto rest = [](int length) { return (4 - length % 4) % 4; };
+    return {0, 0, rest(size.width()), rest(size.height())};
+}
+
+} // namespace
+
 WaylandWindowFrame::WaylandWindowFrame()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), layout_(new QVBoxLayout(this)),
       titleBar_(new WindowTitleBar(*this)) {
@@ -31,6 +46,7 @@ QWidget& WaylandWindowFrame::hold(std::unique_ptr<QWidget> client, QSize size) {
     clientSize_ = size;
     client_->resize(size);
     layout_->addWidget(client_, 1);
+    layOut(true);
     // Set here rather than left to Qt, which would hold a new window to a part of the screen.
     resize(sizeHint());
     setWindowTitle(client_->windowTitle());
@@ -39,12 +55,23 @@ QWidget& WaylandWindowFrame::hold(std::unique_ptr<QWidget> client, QSize size) {
 }
 
 QMargins WaylandWindowFrame::shadowMargins() const {
-    return layout_->contentsMargins();
+    return titleBar_->isHidden() ? QMargins() : WindowShadow::margins();
+}
+
+QSize WaylandWindowFrame::heldSize() const {
+    const int barHeight = titleBar_->isHidden() ? 0 : titleBar_->sizeHint().height();
+    return {clientSize_.width(), barHeight + clientSize_.height()};
 }
 
 QSize WaylandWindowFrame::windowSize() const {
-    const int barHeight = titleBar_->isHidden() ? 0 : titleBar_->sizeHint().height();
-    return {clientSize_.width(), barHeight + clientSize_.height()};
+    return heldSize().grownBy(wholeDeviceRest(heldSize()));
+}
+
+void WaylandWindowFrame::layOut(bool atOwnSize) {
+    // At its own size the window holds the client at its own size too, with the rest below and
+    // beside it; a size imposed on the window goes to the client whole.
+    layout_->setContentsMargins(shadowMargins() +
+                                (atOwnSize ? wholeDeviceRest(heldSize()) : QMargins()));
 }
 
 QSize WaylandWindowFrame::sizeHint() const {
@@ -61,8 +88,8 @@ void WaylandWindowFrame::showOwnDecoration(bool shown) {
     // Laid out once, at the new size: a layout at the old one would place the form, and with it
     // the picture surface, where it is not going to stay.
     layout_->setEnabled(false);
-    layout_->setContentsMargins(shown ? WindowShadow::margins() : QMargins());
     titleBar_->setVisible(shown);
+    layOut(atOwnSize);
     applyShadow(atOwnSize);
     layout_->setEnabled(true);
     layout_->activate();
@@ -106,6 +133,7 @@ void WaylandWindowFrame::updateInputRegion() {
 
 void WaylandWindowFrame::resizeEvent(QResizeEvent* event) {
     updateInputRegion();
+    layOut(event->size() == sizeHint());
     if (event->size() == sizeHint())
         return;
     // Qt's Wayland window, back from maximized or full screen, takes the size its surface had

@@ -19,7 +19,8 @@ class WindowTitleBar;
 // icon, and closing it closes that window: the frame lives exactly as long as the window
 // inside. Where the compositor draws the window's title bar itself
 // (wayland_decoration_mode.h), the frame draws neither title bar nor shadow and is just the
-// window it holds.
+// window it holds. At its own size, the window is a few rows taller than the client where that
+// makes it whole device pixels at fractional scales; the rows show the window's background.
 class WaylandWindowFrame : public QWidget {
     Q_OBJECT
 
@@ -53,6 +54,10 @@ protected:
 
 private:
     QMargins shadowMargins() const;
+    // The title bar and the client at its own size.
+    QSize heldSize() const;
+    // Lays the title bar and the client out inside the shadow.
+    void layOut(bool atOwnSize);
     // Tells Qt's Wayland window of a new shadow, and resizes the frame to its own size where
     // `toOwnSize` says so; otherwise the window keeps its geometry.
     void applyShadow(bool toOwnSize);

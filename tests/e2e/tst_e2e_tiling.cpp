@@ -96,12 +96,16 @@ class TilingTest : public QObject {
     // Where the window with its fixed size shows its client area and a frame exactly, or why it
     // does not.
     QString checkFixedWindow(const DesktopView& view) const {
-        if (view.content.size() != ClientSize) {
+        // On Wayland the window is 3 rows taller than its client area, 496 in all, which makes
+        // it whole device pixels at the fractional scales 1.25, 1.5 and 1.75.
+        const QSize fixed =
+            desktop_.kind() == TilingDesktop::Kind::Sway ? ClientSize + QSize(0, 3) : ClientSize;
+        if (view.content.size() != fixed) {
             return QStringLiteral("the window is %1 x %2, not %3 x %4 (%5's border: %6)")
                 .arg(view.content.width())
                 .arg(view.content.height())
-                .arg(ClientSize.width())
-                .arg(ClientSize.height())
+                .arg(fixed.width())
+                .arg(fixed.height())
                 .arg(desktop_.name(), view.border);
         }
         const QImage picture = desktop_.grab(PictureRect.translated(view.content.topLeft()));

@@ -377,8 +377,10 @@ void TitleBarTest::frameFollowsWhoDrawsTheTitleBar() {
     frame.showOwnDecoration(false);
     if (ownTitleBar)
         frame.showOwnDecoration(true);
-    // The size the compositor is told right after, and the frame's own, shadow included.
-    const QSize window = ownTitleBar ? QSize(704, BarHeight + 493) : QSize(704, 493);
+    // The size the compositor is told right after, and the frame's own, shadow included: the
+    // client's 493 rows take 3 more below them to make the window whole device pixels at 1.25,
+    // 1.5 and 1.75.
+    const QSize window = ownTitleBar ? QSize(704, BarHeight + 493) : QSize(704, 496);
     const QMargins shadow = ownTitleBar ? WindowShadow::margins() : QMargins();
     const QSize own = window.grownBy(shadow);
     QCOMPARE(frame.windowSize(), window);
@@ -389,12 +391,14 @@ void TitleBarTest::frameFollowsWhoDrawsTheTitleBar() {
     if (!imposed.isValid()) {
         // The compositor's configure that brings the change may carry the window's size from
         // before it.
-        frame.resize(ownTitleBar ? QSize(704, 493) : QSize(704, BarHeight + 493));
+        frame.resize(ownTitleBar ? QSize(704, 496) : QSize(704, BarHeight + 493));
         QCoreApplication::processEvents();
         QCOMPARE(frame.size(), own);
     }
-    // The form takes all that the title bar and the shadow leave, or the whole frame.
-    const QMargins around = shadow + QMargins(0, ownTitleBar ? BarHeight : 0, 0, 0);
+    // The form takes all that the title bar and the shadow leave but the rows below it at the
+    // window's own size, or the whole frame.
+    const QMargins around = shadow + QMargins(0, ownTitleBar ? BarHeight : 0, 0,
+                                              !ownTitleBar && !imposed.isValid() ? 3 : 0);
     QTRY_COMPARE(driver.form.geometry(), QRect(QPoint(), size).marginsRemoved(around));
 }
 
