@@ -133,8 +133,9 @@ void WaylandWindowFrame::updateInputRegion() {
 
 void WaylandWindowFrame::resizeEvent(QResizeEvent* event) {
     updateInputRegion();
-    layOut(event->size() == sizeHint());
-    if (event->size() == sizeHint())
+    const bool atOwnSize = event->size() == sizeHint();
+    layOut(atOwnSize);
+    if (atOwnSize)
         return;
     // Qt's Wayland window, back from maximized or full screen, takes the size its surface had
     // before for the window's, and adds the shadow to it once more: the frame takes its own.
